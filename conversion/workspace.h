@@ -1,0 +1,150 @@
+#pragma once
+
+// The lyric conversion: an LRC text in, the result text and the problem log out.
+//
+// Standard C++ only. The conversion opens no file and knows no window: it takes the decoded text
+// of a lyric file and leaves the result text (`txtall`) and the problems it found (`Problemlog`).
+//
+// A conversion runs in a fixed order of stages, each leaving its results in the workspace for the
+// next: the reading stage sorts every line into a header line or a body line and hands each body
+// line to `splittags`; `checktags` times every stored tag and marks the malformed ones;
+// `collecttimes` turns every valid tag into a timeline entry; `sortbytime` orders the entries; and
+// `buildresult` writes the body text and the result text.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillamy::conversion {
+
+// One time tag cut off the front of a body line.
+struct Timetag
+{
+    std::u16string tagtext; // the tag as written, both brackets included
+    std::int64_t tagline = 0; // number of the body line it came from
+    double tagtime = 0; // its time in seconds; meaningful only when tagbad is false
+    bool tagbad = false; // true when the tag failed the check
+};
+
+// What the splitter keeps of one body line: its tags and, at the end, its lyric text.
+struct Storedline
+{
+    std::u16string linetext;
+    std::vector<Timetag> tags;
+};
+
+// One line of the result: a time paired with the lyric text of the stored line it came from.
+struct Timelineentry
+{
+    double entrytime = 0;
+    std::size_t line = 0; // index of the stored line whose text is the entry's text
+};
+
+// The problem messages of a conversion, in the order in which they were logged.
+class Problemlog
+{
+public:
+    void append(std::u16string message) { wrongmsg.push_back(std::move(message)); }
+    void clear() { wrongmsg.clear(); }
+
+    [[nodiscard]] std::size_t wrongcount() const { return wrongmsg.size(); }
+    // Problem k (counted from 1, as the problem window numbers them).
+    [[nodiscard]] const std::u16string &message(std::size_t k) const { return wrongmsg.at(k - 1); }
+    [[nodiscard]] const std::vector<std::u16string> &messages() const { return wrongmsg; }
+
+private:
+    std::vector<std::u16string> wrongmsg;
+};
+
+// Labels of the header block; each is five blanks, a word and a full-width colon.
+inline constexpr std::u16string_view artistlabel = u"     艺术家：";
+inline constexpr std::u16string_view titlelabel = u"     歌曲：";
+inline constexpr std::u16string_view albumlabel = u"     所属专辑：";
+
+enum class Linekind {
+    artist, // "[ar": a labelled line of the header block
+    title, // "[ti"
+    album, // "[al"
+    dropped, // "[by" and "[of": read and dropped
+    body, // every other line, the empty line included
+};
+
+// Sorts a line by its first three characters, compared exactly. The preview uses the same rule.
+[[nodiscard]] Linekind classifyline(std::u16string_view line);
+[[nodiscard]] inline bool isheaderline(std::u16string_view line)
+{
+    return classifyline(line) != Linekind::body;
+}
+
+// The value of a header line: the line without its first four and its last character. Lines too
+// short to have a value give an empty one.
+[[nodiscard]] std::u16string_view headervalue(std::u16string_view line);
+
+// Calls `online` with each line of a decoded text, in order. CR LF, CR and a lone LF each end a
+// line; the line end is not part of the line, and a line end after the last line gives no extra
+// empty line.
+template<typename Online>
+void forlines(std::u16string_view text, Online &&online)
+{
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of(u"\r\n", start);
+        if (end == std::u16string_view::npos) {
+            online(text.substr(start));
+            return;
+        }
+        online(text.substr(start, end - start));
+        start = end + 1;
+        if (text[end] == u'\r' && start < text.size() && text[start] == u'\n')
+            ++start;
+    }
+}
+
+[[nodiscard]] std::vector<std::u16string_view> splitlines(std::u16string_view text);
+
+// A count written as plain decimal digits, as every message and pane shows numbers.
+[[nodiscard]] std::u16string decimal(std::uint64_t number);
+
+class Workspace
+{
+public:
+    // The whole convert command: empties the workspace and the problem log, then runs every stage
+    // over the lines of `text`. Converting the same text twice gives the same result twice.
+    void convert(std::u16string_view text);
+
+    // The stages, in the order in which `convert` runs them. They add to what the workspace holds.
+    void readline(std::u16string_view line);
+    void splittags(std::u16string_view line);
+    void checktags();
+    void collecttimes();
+    void sortbytime();
+    void buildresult();
+
+    // Empties the workspace and the problem log, as before another file is loaded.
+    void resetall();
+
+    [[nodiscard]] const std::u16string &txtall() const { return txtall_; }
+    [[nodiscard]] const std::u16string &txthead() const { return txthead_; }
+    [[nodiscard]] const std::u16string &txtbody() const { return txtbody_; }
+    [[nodiscard]] std::int64_t bodyline() const { return bodyline_; }
+    [[nodiscard]] const std::vector<Storedline> &storedlines() const { return lines_; }
+    [[nodiscard]] const std::vector<Timelineentry> &entries() const { return entries_; }
+    [[nodiscard]] const std::u16string &entrytext(const Timelineentry &entry) const
+    {
+        return lines_[entry.line].linetext;
+    }
+    [[nodiscard]] const Problemlog &problems() const { return log_; }
+
+private:
+    std::u16string txtall_;
+    std::u16string txthead_;
+    std::u16string txtbody_;
+    std::int64_t bodyline_ = 0;
+    std::vector<Storedline> lines_;
+    std::vector<Timelineentry> entries_;
+    Problemlog log_;
+};
+
+} // namespace quillamy::conversion

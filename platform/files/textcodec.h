@@ -1,0 +1,26 @@
+#pragma once
+
+// Bytes of a text file to UTF-16 and back, through the C library's iconv.
+
+#include <string>
+#include <string_view>
+
+namespace quillamy::files {
+
+enum class Encoding { utf8, utf16le, utf16be, gb18030 };
+
+struct Decodedtext
+{
+    std::u16string text;
+    Encoding encoding = Encoding::gb18030; // what the bytes were read as
+};
+
+// A byte-order mark decides; without one, bytes that are valid UTF-8 are UTF-8 and anything else
+// is GB18030. The mark is not part of the text. Bytes that cannot be decoded become U+FFFD.
+[[nodiscard]] Decodedtext decodetext(std::string_view bytes);
+
+// Encodes without a byte-order mark, in UTF-8 or GB18030 (the UTF-16 encodings are for reading
+// only). A lone surrogate, which no encoding can hold, is written as U+FFFD.
+[[nodiscard]] std::string encodetext(std::u16string_view text, Encoding encoding);
+
+} // namespace quillamy::files

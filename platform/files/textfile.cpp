@@ -1,0 +1,153 @@
+#include "textfile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillamy::files {
+
+namespace {
+
+// Closes a file descriptor with its owner.
+class Descriptor
+{
+public:
+    explicit Descriptor(int descriptor) : value(descriptor) {}
+    ~Descriptor()
+    {
+        if (value >= 0)
+            ::close(value);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    [[nodiscard]] int get() const { return value; }
+    // Closes now, so that a failure to close (a full disk on some file systems) can be told.
+    [[nodiscard]] bool close()
+    {
+        const int descriptor = value;
+        value = -1;
+        return ::close(descriptor) == 0;
+    }
+
+private:
+    int value;
+};
+
+bool writeall(int descriptor, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+mode_t newfilemode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+Writeresult failure(int error) { return {false, describeerror(error)}; }
+
+} // namespace
+
+std::string describeerror(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return "文件或目录不存在";
+    case EACCES:
+    case EPERM:
+        return "没有访问权限";
+    case ENOSPC:
+        return "磁盘空间不足";
+    case EDQUOT:
+        return "超出磁盘配额";
+    case EROFS:
+        return "文件系统只读";
+    case EISDIR:
+        return "这是一个目录，不是文件";
+    case ENOTDIR:
+        return "路径中有一段不是目录";
+    case ENAMETOOLONG:
+        return "路径太长";
+    case EIO:
+        return "读写设备出错";
+    case EMFILE:
+    case ENFILE:
+        return "打开的文件太多";
+    default:
+        return std::strerror(error);
+    }
+}
+
+Readresult readfile(const std::filesystem::path &path)
+{
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return {false, {}, describeerror(errno)};
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        return {false, {}, describeerror(errno)};
+    if (S_ISDIR(status.st_mode))
+        return {false, {}, describeerror(EISDIR)};
+    Readresult result{true, {}, {}};
+    if (S_ISREG(status.st_mode))
+        result.bytes.reserve(static_cast<std::size_t>(status.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (count == 0)
+            return result;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return {false, {}, describeerror(errno)};
+        }
+        result.bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+Writeresult writefile(const std::filesystem::path &path, std::string_view bytes)
+{
+    const std::filesystem::path directory
+        = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::string temporary = (directory / ("." + path.filename().string() + ".XXXXXX")).string();
+
+    struct stat existing {};
+    const bool replacing = ::stat(path.c_str(), &existing) == 0;
+    if (replacing && S_ISDIR(existing.st_mode))
+        return failure(EISDIR);
+
+    Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.get() < 0)
+        return failure(errno);
+    const mode_t mode = replacing ? (existing.st_mode & 07777) : newfilemode();
+    const bool written = writeall(file.get(), bytes) && ::fchmod(file.get(), mode) == 0
+                         && ::fsync(file.get()) == 0;
+    const int writeerror = errno;
+    if (!written || !file.close()) {
+        const int error = written ? errno : writeerror;
+        ::unlink(temporary.c_str());
+        return failure(error);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return failure(error);
+    }
+    return {true, {}};
+}
+
+} // namespace quillamy::files

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cassert>
+#include <functional>
+#include <utility>
 
 namespace quillamy::conversion {
 
@@ -15,8 +19,14 @@ constexpr std::size_t farthestclose = 10;
 // Splitting goes on only while this much of a line remains; a shorter rest is lyric text.
 constexpr std::size_t shortestsplit = 12;
 
-bool isdigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-int digitvalue(char16_t c) { return c - u'0'; }
+bool isdigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+int digitvalue(char16_t c)
+{
+    return c - u'0';
+}
 
 // The number that the digits at positions [first, first + count) of a tag spell.
 int number(std::u16string_view tag, std::size_t first, std::size_t count)
@@ -29,8 +39,11 @@ int number(std::u16string_view tag, std::size_t first, std::size_t count)
 
 bool alldigits(std::u16string_view tag, std::size_t first, std::size_t count)
 {
-    return std::all_of(tag.begin() + static_cast<std::ptrdiff_t>(first),
-                       tag.begin() + static_cast<std::ptrdiff_t>(first + count), isdigit);
+    for (std::size_t k = first; k < first + count; ++k) {
+        if (!isdigit(tag[k]))
+            return false;
+    }
+    return true;
 }
 
 struct Tagtime
@@ -104,18 +117,47 @@ std::u16string decimal(std::uint64_t number)
     return digits;
 }
 
-void Workspace::convert(std::u16string_view text)
+void Workspace::convert(std::u16string text)
 {
     resetall();
-    forlines(text, [this](std::u16string_view line) { readline(line); });
+    text_ = std::move(text);
+    const std::u16string_view whole = text_;
+    forlines(whole, [&](std::u16string_view line) {
+        readat(static_cast<std::size_t>(line.data() - whole.data()), line.size());
+    });
     checktags();
     collecttimes();
     sortbytime();
     buildresult();
 }
 
+std::size_t Workspace::adopt(std::u16string_view line)
+{
+    const std::u16string_view whole = text_;
+    const std::less<const char16_t *> before;
+    if (!line.empty() && !before(line.data(), whole.data()) &&
+        before(line.data(), whole.data() + whole.size()))
+        return static_cast<std::size_t>(line.data() - whole.data());
+    const std::size_t offset = text_.size();
+    text_.append(line);
+    return offset;
+}
+
 void Workspace::readline(std::u16string_view line)
 {
+    const std::size_t offset = adopt(line);
+    readat(offset, line.size());
+}
+
+void Workspace::splittags(std::u16string_view line)
+{
+    const std::size_t offset = adopt(line);
+    splitat(offset, line.size());
+}
+
+void Workspace::readat(std::size_t offset, std::size_t length)
+{
+    const std::u16string_view line = std::u16string_view(text_).substr(offset, length);
     std::u16string_view label;
     switch (classifyline(line)) {
     case Linekind::artist:
@@ -131,29 +173,35 @@ void Workspace::readline(std::u16string_view line)
         return;
     case Linekind::body:
         ++bodyline_;
-        splittags(line);
+        splitat(offset, length);
         return;
     }
     txthead_.append(label).append(headervalue(line)).append(lineend);
 }
 
-void Workspace::splittags(std::u16string_view line)
+void Workspace::splitat(std::size_t offset, std::size_t length)
 {
-    Storedline stored;
-    std::u16string_view rest = line;
+    const std::u16string_view whole = text_;
+    std::u16string_view rest = whole.substr(offset, length);
+    const std::size_t firsttag = tags_.size();
+    const auto position = [&](std::u16string_view part) {
+        return static_cast<std::size_t>(part.data() - whole.data());
+    };
+    const auto keep = [&] {
+        lines_.push_back({position(rest), rest.size(), firsttag, tags_.size() - firsttag});
+    };
     for (;;) {
         // A "[" in the last position cannot open a tag and is not looked for. A line without a
         // "[" stays stored with the tags it has, none at all on the first pass.
-        const std::size_t open
-            = rest.empty() ? std::u16string_view::npos : rest.substr(0, rest.size() - 1).find(u'[');
+        const std::size_t open =
+            rest.empty() ? std::u16string_view::npos : rest.substr(0, rest.size() - 1).find(u'[');
         if (open == std::u16string_view::npos) {
-            stored.linetext = rest;
-            lines_.push_back(std::move(stored));
+            keep();
             return;
         }
         if (rest.substr(0, open).find_first_not_of(u' ') != std::u16string_view::npos) {
-            log_.append(u"歌词正文第" + decimal(static_cast<std::uint64_t>(bodyline_))
-                        + u"行时间标记前有不合法字符，lrc格式错误，该行不予显示");
+            log_.append(u"歌词正文第" + decimal(static_cast<std::uint64_t>(bodyline_)) +
+                        u"行时间标记前有不合法字符，lrc格式错误，该行不予显示");
             break;
         }
         std::size_t close = std::u16string_view::npos;
@@ -165,32 +213,32 @@ void Workspace::splittags(std::u16string_view line)
         }
         if (close == std::u16string_view::npos)
             break;
-        stored.tags.push_back({std::u16string(rest.substr(open, close - open + 1)), bodyline_});
+        tags_.push_back({position(rest) + open, close - open + 1, bodyline_});
         rest.remove_prefix(close + 1);
         if (rest.size() < shortestsplit)
             break;
     }
     // A line from which no tag could be taken is dropped.
-    if (stored.tags.empty())
+    if (tags_.size() == firsttag)
         return;
-    stored.linetext = rest;
-    lines_.push_back(std::move(stored));
+    keep();
 }
 
 void Workspace::checktags()
 {
-    for (Storedline &line : lines_) {
-        for (std::size_t n = 0; n < line.tags.size(); ++n) {
-            Timetag &tag = line.tags[n];
-            const Tagtime time = timetag(tag.tagtext);
+    for (const Storedline &line : lines_) {
+        for (std::size_t n = 0; n < line.tagcount; ++n) {
+            Timetag &tag = tags_[line.firsttag + n];
+            const Tagtime time = timetag(tagtext(tag));
             tag.tagbad = !time.valid;
             if (time.valid) {
                 tag.tagtime = time.seconds;
                 continue;
             }
-            log_.append(u"正文第" + decimal(static_cast<std::uint64_t>(tag.tagline)) + u"行第"
-                        + decimal(n + 1) + u"个时间标记" + tag.tagtext
-                        + u"格式有误，在该时间点不予显示！");
+            std::u16string message = u"正文第" + decimal(static_cast<std::uint64_t>(tag.tagline)) +
+                u"行第" + decimal(n + 1) + u"个时间标记";
+            message.append(tagtext(tag)).append(u"格式有误，在该时间点不予显示！");
+            log_.append(std::move(message));
         }
     }
 }
@@ -198,7 +246,7 @@ void Workspace::checktags()
 void Workspace::collecttimes()
 {
     for (std::size_t index = 0; index < lines_.size(); ++index) {
-        for (const Timetag &tag : lines_[index].tags) {
+        for (const Timetag &tag : tags(lines_[index])) {
             if (!tag.tagbad)
                 entries_.push_back({tag.tagtime, index});
         }
@@ -207,35 +255,75 @@ void Workspace::collecttimes()
 
 void Workspace::sortbytime()
 {
-    // A stable sort by time: entries of equal time keep the order in which they were gathered,
-    // by body line first and by tag within a line.
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Timelineentry &a, const Timelineentry &b) {
-                         return a.entrytime < b.entrytime;
-                     });
+    // Entries of equal time keep the order in which they were gathered, by body line first and
+    // by tag within a line, as a sort that only ever exchanges neighbours out of order would leave
+    // them. Times are never negative, so their bit patterns order as the times do, and a
+    // least-significant-digit radix sort on those bits, stable at every pass, gives that order in
+    // linear time.
+    static_assert(sizeof(double) == sizeof(std::uint64_t));
+    constexpr unsigned digitbits = 16;
+    constexpr std::size_t buckets = std::size_t {1} << digitbits;
+    const auto key = [](const Timelineentry &entry) {
+        assert(entry.entrytime >= 0);
+        return std::bit_cast<std::uint64_t>(entry.entrytime);
+    };
+    std::vector<Timelineentry> sorted(entries_.size());
+    std::vector<std::size_t> count(buckets);
+    for (unsigned shift = 0; shift < 64; shift += digitbits) {
+        std::fill(count.begin(), count.end(), 0);
+        for (const Timelineentry &entry : entries_)
+            ++count[(key(entry) >> shift) & (buckets - 1)];
+        // A digit that all keys share leaves the order as it is.
+        if (std::find(count.begin(), count.end(), entries_.size()) != count.end())
+            continue;
+        std::size_t position = 0;
+        for (std::size_t &bucket : count)
+            position += std::exchange(bucket, position);
+        for (const Timelineentry &entry : entries_)
+            sorted[count[(key(entry) >> shift) & (buckets - 1)]++] = entry;
+        entries_.swap(sorted);
+    }
 }
 
 void Workspace::buildresult()
 {
-    txtbody_.clear();
-    std::size_t size = 0;
+    resultbuilt_ = false;
+}
+
+const std::u16string &Workspace::txtall() const
+{
+    if (!resultbuilt_) {
+        writeresult();
+        resultbuilt_ = true;
+    }
+    return txtall_;
+}
+
+void Workspace::writeresult() const
+{
+    std::size_t size = txthead_.size();
     for (const Timelineentry &entry : entries_)
-        size += entrytext(entry).size() + lineend.size();
-    txtbody_.reserve(size);
-    for (const Timelineentry &entry : entries_)
-        txtbody_.append(entrytext(entry)).append(lineend);
-    txtall_.clear();
-    txtall_.reserve(txthead_.size() + txtbody_.size());
-    txtall_.append(txthead_).append(txtbody_);
+        size += lines_[entry.line].textlength + lineend.size();
+    txtall_.resize(size);
+    // Lines are short: copying them character by character beats a library call for each.
+    char16_t *out = std::copy(txthead_.begin(), txthead_.end(), txtall_.data());
+    for (const Timelineentry &entry : entries_) {
+        for (const char16_t c : entrytext(entry))
+            *out++ = c;
+        *out++ = u'\r';
+        *out++ = u'\n';
+    }
 }
 
 void Workspace::resetall()
 {
+    text_.clear();
     txtall_.clear();
+    resultbuilt_ = true;
     txthead_.clear();
-    txtbody_.clear();
     bodyline_ = 0;
     lines_.clear();
+    tags_.clear();
     entries_.clear();
     log_.clear();
 }

@@ -13,26 +13,32 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quillamy::conversion {
 
-// One time tag cut off the front of a body line.
+// One time tag cut off the front of a body line. Its text stays in the workspace's copy of the
+// lyric text, where `Workspace::tagtext` finds it.
 struct Timetag
 {
-    std::u16string tagtext; // the tag as written, both brackets included
+    std::size_t offset = 0; // where the tag's "[" stands in the workspace's text
+    std::size_t length = 0; // 7 to 11 characters, both brackets included
     std::int64_t tagline = 0; // number of the body line it came from
     double tagtime = 0; // its time in seconds; meaningful only when tagbad is false
     bool tagbad = false; // true when the tag failed the check
 };
 
-// What the splitter keeps of one body line: its tags and, at the end, its lyric text.
+// What the splitter keeps of one body line: where its lyric text stands in the workspace's text,
+// and which of the workspace's tags are its own.
 struct Storedline
 {
-    std::u16string linetext;
-    std::vector<Timetag> tags;
+    std::size_t textoffset = 0;
+    std::size_t textlength = 0;
+    std::size_t firsttag = 0;
+    std::size_t tagcount = 0;
 };
 
 // One line of the result: a time paired with the lyric text of the stored line it came from.
@@ -85,19 +91,19 @@ enum class Linekind {
 // Calls `online` with each line of a decoded text, in order. CR LF, CR and a lone LF each end a
 // line; the line end is not part of the line, and a line end after the last line gives no extra
 // empty line.
-template<typename Online>
-void forlines(std::u16string_view text, Online &&online)
+template<typename Online> void forlines(std::u16string_view text, Online &&online)
 {
+    const std::size_t size = text.size();
     std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of(u"\r\n", start);
-        if (end == std::u16string_view::npos) {
-            online(text.substr(start));
-            return;
-        }
+    while (start < size) {
+        std::size_t end = start;
+        while (end < size && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
         online(text.substr(start, end - start));
+        if (end == size)
+            return;
         start = end + 1;
-        if (text[end] == u'\r' && start < text.size() && text[start] == u'\n')
+        if (text[end] == u'\r' && start < size && text[start] == u'\n')
             ++start;
     }
 }
@@ -112,7 +118,7 @@ class Workspace
 public:
     // The whole convert command: empties the workspace and the problem log, then runs every stage
     // over the lines of `text`. Converting the same text twice gives the same result twice.
-    void convert(std::u16string_view text);
+    void convert(std::u16string text);
 
     // The stages, in the order in which `convert` runs them. They add to what the workspace holds.
     void readline(std::u16string_view line);
@@ -125,24 +131,51 @@ public:
     // Empties the workspace and the problem log, as before another file is loaded.
     void resetall();
 
-    [[nodiscard]] const std::u16string &txtall() const { return txtall_; }
+    // The result text: the header block and a line for every timeline entry. It is written out
+    // when first asked for, since the result file is built from the timeline directly.
+    [[nodiscard]] const std::u16string &txtall() const;
     [[nodiscard]] const std::u16string &txthead() const { return txthead_; }
-    [[nodiscard]] const std::u16string &txtbody() const { return txtbody_; }
-    [[nodiscard]] std::int64_t bodyline() const { return bodyline_; }
-    [[nodiscard]] const std::vector<Storedline> &storedlines() const { return lines_; }
-    [[nodiscard]] const std::vector<Timelineentry> &entries() const { return entries_; }
-    [[nodiscard]] const std::u16string &entrytext(const Timelineentry &entry) const
+    [[nodiscard]] std::u16string_view txtbody() const
     {
-        return lines_[entry.line].linetext;
+        return std::u16string_view(txtall()).substr(txthead_.size());
     }
+    [[nodiscard]] std::int64_t bodyline() const { return bodyline_; }
     [[nodiscard]] const Problemlog &problems() const { return log_; }
 
+    [[nodiscard]] const std::vector<Storedline> &storedlines() const { return lines_; }
+    [[nodiscard]] std::u16string_view linetext(const Storedline &line) const
+    {
+        return std::u16string_view(text_).substr(line.textoffset, line.textlength);
+    }
+    [[nodiscard]] std::span<const Timetag> tags(const Storedline &line) const
+    {
+        return std::span<const Timetag>(tags_).subspan(line.firsttag, line.tagcount);
+    }
+    [[nodiscard]] std::u16string_view tagtext(const Timetag &tag) const
+    {
+        return std::u16string_view(text_).substr(tag.offset, tag.length);
+    }
+    [[nodiscard]] const std::vector<Timelineentry> &entries() const { return entries_; }
+    [[nodiscard]] std::u16string_view entrytext(const Timelineentry &entry) const
+    {
+        return linetext(lines_[entry.line]);
+    }
+
 private:
-    std::u16string txtall_;
+    // Where `line` stands in `text_`, copying it there first when it stands elsewhere.
+    std::size_t adopt(std::u16string_view line);
+    void readat(std::size_t offset, std::size_t length);
+    void splitat(std::size_t offset, std::size_t length);
+    void writeresult() const;
+
+    // Every line the workspace has read, so that stored lines and tags can point into it.
+    std::u16string text_;
+    mutable std::u16string txtall_;
+    mutable bool resultbuilt_ = true;
     std::u16string txthead_;
-    std::u16string txtbody_;
     std::int64_t bodyline_ = 0;
     std::vector<Storedline> lines_;
+    std::vector<Timetag> tags_;
     std::vector<Timelineentry> entries_;
     Problemlog log_;
 };

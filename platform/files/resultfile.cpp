@@ -5,8 +5,8 @@ namespace quillamy::files {
 std::string getbasename(std::string_view path)
 {
     const std::size_t separator = path.rfind('/');
-    const std::string_view name
-        = separator == std::string_view::npos ? path : path.substr(separator + 1);
+    const std::string_view name =
+        separator == std::string_view::npos ? path : path.substr(separator + 1);
     return std::string(name.substr(0, name.find('.')));
 }
 
@@ -16,6 +16,34 @@ std::string resultfilebytes(std::u16string_view txtall, Encoding encoding)
     text.reserve(txtall.size() + 2);
     text.append(txtall).append(u"\r\n");
     return encodetext(text, encoding);
+}
+
+std::string resultfilebytes(const conversion::Workspace &workspace, Encoding encoding)
+{
+    Encoder encoder(encoding);
+    const std::vector<conversion::Storedline> &lines = workspace.storedlines();
+    // The encoded text of every stored line, one after another; line k's bytes start at start[k].
+    std::string linebytes;
+    std::vector<std::size_t> start(lines.size() + 1);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        start[k] = linebytes.size();
+        if (lines[k].tagcount > 0)
+            encoder.append(workspace.linetext(lines[k]), linebytes);
+    }
+    start[lines.size()] = linebytes.size();
+
+    std::string bytes;
+    encoder.append(workspace.txthead(), bytes);
+    std::size_t size = bytes.size() + 2;
+    for (const conversion::Timelineentry &entry : workspace.entries())
+        size += start[entry.line + 1] - start[entry.line] + 2;
+    bytes.reserve(size);
+    for (const conversion::Timelineentry &entry : workspace.entries()) {
+        bytes.append(linebytes, start[entry.line], start[entry.line + 1] - start[entry.line]);
+        bytes.append("\r\n");
+    }
+    bytes.append("\r\n");
+    return bytes;
 }
 
 } // namespace quillamy::files

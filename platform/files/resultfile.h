@@ -2,6 +2,7 @@
 
 // The result file: its name from the lyric file's, and its bytes from the result text.
 
+#include "conversion/workspace.h"
 #include "platform/files/textcodec.h"
 
 #include <string>
@@ -16,6 +17,11 @@ namespace quillamy::files {
 // What the result file holds: the result text and one more line end, in `encoding`, with no
 // byte-order mark. An empty result text gives the two bytes CR LF.
 [[nodiscard]] std::string resultfilebytes(std::u16string_view txtall,
+                                          Encoding encoding = Encoding::gb18030);
+
+// The same bytes, built straight from a converted workspace: each stored line's text is encoded
+// once, however many times it stands in the result.
+[[nodiscard]] std::string resultfilebytes(const conversion::Workspace &workspace,
                                           Encoding encoding = Encoding::gb18030);
 
 } // namespace quillamy::files

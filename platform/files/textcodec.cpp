@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <system_error>
 
 namespace quillamy::files {
 
@@ -17,29 +18,30 @@ const char *nativeutf16()
     return std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 }
 
+} // namespace
+
+namespace detail {
+
 // One iconv conversion descriptor, closed with its owner.
-class Converter
+class Iconv
 {
 public:
-    Converter(const char *to, const char *from) : descriptor(iconv_open(to, from))
+    Iconv(const char *to, const char *from) : descriptor(iconv_open(to, from))
     {
-        // Every encoding used here is part of the C library; a failure is a broken installation.
-        assert(descriptor != reinterpret_cast<iconv_t>(-1));
+        // Every encoding used here is part of the C library; only a broken installation lacks one.
+        if (descriptor == reinterpret_cast<iconv_t>(-1))
+            throw std::system_error(errno, std::generic_category(),
+                                    std::string("iconv cannot convert from ") + from + " to " + to);
     }
-    ~Converter()
-    {
-        if (descriptor != reinterpret_cast<iconv_t>(-1))
-            iconv_close(descriptor);
-    }
-    Converter(const Converter &) = delete;
-    Converter &operator=(const Converter &) = delete;
+    ~Iconv() { iconv_close(descriptor); }
+    Iconv(const Iconv &) = delete;
+    Iconv &operator=(const Iconv &) = delete;
 
     enum class Stop { done, invalid, incomplete };
 
     // Converts as much of `input` as it can into `output`, growing it as needed. On an invalid or
     // incomplete sequence it stops there and `input` starts with that sequence.
-    template<typename Output>
-    Stop run(std::string_view &input, Output &output)
+    template<typename Output> Stop run(std::string_view &input, Output &output)
     {
         using Unit = typename Output::value_type;
         std::size_t written = output.size();
@@ -71,6 +73,12 @@ public:
 private:
     iconv_t descriptor;
 };
+
+} // namespace detail
+
+namespace {
+
+using Converter = detail::Iconv;
 
 // Decodes bytes in `from` to native UTF-16, putting U+FFFD for each byte that does not decode.
 std::u16string decodelenient(std::string_view bytes, const char *from)
@@ -108,7 +116,10 @@ std::u16string fromutf16(std::string_view bytes, Encoding encoding)
     return text;
 }
 
-bool startswith(std::string_view bytes, std::string_view mark) { return bytes.starts_with(mark); }
+bool startswith(std::string_view bytes, std::string_view mark)
+{
+    return bytes.starts_with(mark);
+}
 
 } // namespace
 
@@ -122,27 +133,41 @@ Decodedtext decodetext(std::string_view bytes)
         return {fromutf16(bytes.substr(2), Encoding::utf16le), Encoding::utf16le};
     if (startswith(bytes, "\xFE\xFF"))
         return {fromutf16(bytes.substr(2), Encoding::utf16be), Encoding::utf16be};
-    Decodedtext decoded{{}, Encoding::utf8};
+    Decodedtext decoded {{}, Encoding::utf8};
     if (decodestrictutf8(bytes, decoded.text))
         return decoded;
     return {decodelenient(bytes, "GB18030"), Encoding::gb18030};
 }
 
-std::string encodetext(std::u16string_view text, Encoding encoding)
+Encoder::Encoder(Encoding encoding)
+    : converter(std::make_unique<detail::Iconv>(encoding == Encoding::utf8 ? "UTF-8" : "GB18030",
+                                                nativeutf16()))
 {
     assert(encoding == Encoding::utf8 || encoding == Encoding::gb18030);
-    Converter converter(encoding == Encoding::utf8 ? "UTF-8" : "GB18030", nativeutf16());
+}
+
+Encoder::~Encoder() = default;
+
+void Encoder::append(std::u16string_view text, std::string &bytes)
+{
+    detail::Iconv &iconv = *converter;
     std::string_view input(reinterpret_cast<const char *>(text.data()),
                            text.size() * sizeof(char16_t));
-    std::string bytes;
-    bytes.reserve(text.size() * 2);
-    while (converter.run(input, bytes) != Converter::Stop::done) {
+    while (iconv.run(input, bytes) != detail::Iconv::Stop::done) {
         // Only a lone surrogate stops the conversion: every Unicode character has a form in both.
         static constexpr char16_t replacement[] = {replacementcharacter};
-        std::string_view substitute(reinterpret_cast<const char *>(replacement), sizeof replacement);
-        converter.run(substitute, bytes);
+        std::string_view substitute(reinterpret_cast<const char *>(replacement),
+                                    sizeof replacement);
+        iconv.run(substitute, bytes);
         input.remove_prefix(std::min(input.size(), sizeof(char16_t)));
     }
+}
+
+std::string encodetext(std::u16string_view text, Encoding encoding)
+{
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    Encoder(encoding).append(text, bytes);
     return bytes;
 }
 

@@ -2,10 +2,15 @@
 
 // Bytes of a text file to UTF-16 and back, through the C library's iconv.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace quillamy::files {
+
+namespace detail {
+class Iconv;
+}
 
 enum class Encoding { utf8, utf16le, utf16be, gb18030 };
 
@@ -22,5 +27,21 @@ struct Decodedtext
 // Encodes without a byte-order mark, in UTF-8 or GB18030 (the UTF-16 encodings are for reading
 // only). A lone surrogate, which no encoding can hold, is written as U+FFFD.
 [[nodiscard]] std::string encodetext(std::u16string_view text, Encoding encoding);
+
+// Encodes many pieces of text one after another, for callers that build a file from parts.
+class Encoder
+{
+public:
+    explicit Encoder(Encoding encoding);
+    ~Encoder();
+    Encoder(const Encoder &) = delete;
+    Encoder &operator=(const Encoder &) = delete;
+
+    // Appends the encoded form of `text` to `bytes`.
+    void append(std::u16string_view text, std::string &bytes);
+
+private:
+    std::unique_ptr<detail::Iconv> converter;
+};
 
 } // namespace quillamy::files

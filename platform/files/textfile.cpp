@@ -15,7 +15,7 @@ namespace {
 class Descriptor
 {
 public:
-    explicit Descriptor(int descriptor) : value(descriptor) {}
+    explicit Descriptor(int descriptor) : value(descriptor) { }
     ~Descriptor()
     {
         if (value >= 0)
@@ -58,7 +58,10 @@ mode_t newfilemode()
     return static_cast<mode_t>(0666 & ~mask);
 }
 
-Writeresult failure(int error) { return {false, describeerror(error)}; }
+Writeresult failure(int error)
+{
+    return {false, describeerror(error)};
+}
 
 } // namespace
 
@@ -97,12 +100,13 @@ Readresult readfile(const std::filesystem::path &path)
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
         return {false, {}, describeerror(errno)};
-    struct stat status {};
+    struct stat status
+    { };
     if (::fstat(file.get(), &status) != 0)
         return {false, {}, describeerror(errno)};
     if (S_ISDIR(status.st_mode))
         return {false, {}, describeerror(EISDIR)};
-    Readresult result{true, {}, {}};
+    Readresult result {true, {}, {}};
     if (S_ISREG(status.st_mode))
         result.bytes.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[1 << 16];
@@ -121,11 +125,12 @@ Readresult readfile(const std::filesystem::path &path)
 
 Writeresult writefile(const std::filesystem::path &path, std::string_view bytes)
 {
-    const std::filesystem::path directory
-        = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    const std::filesystem::path directory =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     std::string temporary = (directory / ("." + path.filename().string() + ".XXXXXX")).string();
 
-    struct stat existing {};
+    struct stat existing
+    { };
     const bool replacing = ::stat(path.c_str(), &existing) == 0;
     if (replacing && S_ISDIR(existing.st_mode))
         return failure(EISDIR);
@@ -134,8 +139,8 @@ Writeresult writefile(const std::filesystem::path &path, std::string_view bytes)
     if (file.get() < 0)
         return failure(errno);
     const mode_t mode = replacing ? (existing.st_mode & 07777) : newfilemode();
-    const bool written = writeall(file.get(), bytes) && ::fchmod(file.get(), mode) == 0
-                         && ::fsync(file.get()) == 0;
+    const bool written =
+        writeall(file.get(), bytes) && ::fchmod(file.get(), mode) == 0 && ::fsync(file.get()) == 0;
     const int writeerror = errno;
     if (!written || !file.close()) {
         const int error = written ? errno : writeerror;

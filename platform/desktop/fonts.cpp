@@ -1,0 +1,34 @@
+#include "platform/desktop/fonts.h"
+
+#include <QStringList>
+
+namespace quillamy::desktop {
+
+namespace {
+
+void registersubstitutes()
+{
+    static const bool registered = [] {
+        QFont::insertSubstitutions(kaiti.toString(),
+                                   {QStringLiteral("KaiTi"), QStringLiteral("AR PL UKai CN")});
+        QFont::insertSubstitutions(heiti.toString(),
+                                   {QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Zen Hei")});
+        QFont::insertSubstitutions(songti.toString(),
+                                   {QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN")});
+        return true;
+    }();
+    static_cast<void>(registered);
+}
+
+} // namespace
+
+QFont windowfont(QStringView family, qreal points, Weight weight)
+{
+    registersubstitutes();
+    QFont font(family.toString());
+    font.setPointSizeF(points);
+    font.setBold(weight == Weight::bold);
+    return font;
+}
+
+} // namespace quillamy::desktop

@@ -1,0 +1,67 @@
+#pragma once
+
+// Everything the windows ask of the user or of the desktop: file dialogs, the folder picker,
+// message boxes, and opening a folder or a web page. The windows hold this interface and never call
+// a dialog or a message box themselves, so that tests can hand in a scripted fake.
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QUrl>
+
+#include <optional>
+
+class QWidget;
+
+namespace quillamy::desktop {
+
+enum class Icon {
+    none,
+    critical, // the stop sign
+    exclamation, // the warning sign
+};
+
+// A message box: its text, its caption and its icon, with an OK button alone.
+struct Message
+{
+    QString text;
+    QString caption;
+    Icon icon = Icon::none;
+
+    friend bool operator==(const Message &, const Message &) = default;
+};
+
+class Userinterface
+{
+public:
+    virtual ~Userinterface() = default;
+
+    // The open dialog. `filters` are offered in order, the first chosen at start, each written as
+    // "name (*.pattern)". Gives the chosen path, or nothing when the user cancelled.
+    [[nodiscard]] virtual std::optional<QString> askopenfile(QWidget *parent,
+                                                             const QStringList &filters) = 0;
+
+    // The save dialog, proposing `proposedpath`. Gives the confirmed path, which need not exist,
+    // or nothing when the user cancelled.
+    [[nodiscard]] virtual std::optional<QString> asksavefile(QWidget *parent,
+                                                             QStringView proposedpath) = 0;
+
+    // A directory chooser starting in `startdirectory`. Gives the chosen directory, or nothing
+    // when the user cancelled.
+    [[nodiscard]] virtual std::optional<QString> askdirectory(QWidget *parent,
+                                                              QStringView startdirectory) = 0;
+
+    // A modal message box; returns when the user has closed it.
+    virtual void showmessage(QWidget *parent, const Message &message) = 0;
+
+    // Opens a folder (a file URL) or a web page in the desktop's own program, without waiting
+    // for it. False when no program could be started for it.
+    [[nodiscard]] virtual bool openurl(const QUrl &url) = 0;
+
+protected:
+    Userinterface() = default;
+    Userinterface(const Userinterface &) = default;
+    Userinterface &operator=(const Userinterface &) = default;
+};
+
+} // namespace quillamy::desktop

@@ -1,0 +1,518 @@
+#include "conversion/workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace quillamy::conversion;
+
+std::u16string joinlines(std::initializer_list<std::u16string_view> lines)
+{
+    std::u16string text;
+    for (std::u16string_view line : lines)
+        text.append(line).append(u"\r\n");
+    return text;
+}
+
+Workspace converted(std::initializer_list<std::u16string_view> lines)
+{
+    Workspace workspace;
+    workspace.convert(joinlines(lines));
+    return workspace;
+}
+
+std::string narrow(std::u16string_view text)
+{
+    // Only for readable failure messages: ASCII as is, anything else as \uXXXX.
+    std::string out;
+    for (char16_t c : text) {
+        if (c >= 0x20 && c < 0x7F) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        static constexpr char hex[] = "0123456789ABCDEF";
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out.push_back(hex[(c >> shift) & 0xF]);
+    }
+    return out;
+}
+
+std::u16string splittermessage(int bodyline)
+{
+    return u"歌词正文第" + decimal(static_cast<std::uint64_t>(bodyline)) +
+        u"行时间标记前有不合法字符，lrc格式错误，该行不予显示";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The splitter: one body line in, its tags, its lyric text, its message and whether it stays.
+
+struct Splitcase
+{
+    const char *name;
+    std::u16string_view line;
+    std::vector<std::u16string_view> tags;
+    std::u16string_view lyric;
+    bool message;
+    bool stays;
+};
+
+class Splitter : public testing::TestWithParam<Splitcase>
+{ };
+
+TEST_P(Splitter, TakesTheTagsOffTheFrontOfALine)
+{
+    const Splitcase &row = GetParam();
+    const Workspace workspace = converted({row.line});
+
+    ASSERT_EQ(workspace.storedlines().size(), row.stays ? 1u : 0u);
+    if (row.stays) {
+        const Storedline &stored = workspace.storedlines().front();
+        std::vector<std::u16string_view> tags;
+        for (const Timetag &tag : workspace.tags(stored)) {
+            tags.push_back(workspace.tagtext(tag));
+            EXPECT_EQ(tag.tagline, 1);
+        }
+        EXPECT_EQ(tags, row.tags);
+        EXPECT_EQ(narrow(workspace.linetext(stored)), narrow(row.lyric));
+    }
+    const auto &messages = workspace.problems().messages();
+    const bool logged =
+        std::find(messages.begin(), messages.end(), splittermessage(1)) != messages.end();
+    EXPECT_EQ(logged, row.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Splitter,
+    testing::Values(
+        Splitcase {"TwoTags",
+                   u"[00:12.30][01:02.50]Hello",
+                   {u"[00:12.30]", u"[01:02.50]"},
+                   u"Hello",
+                   false,
+                   true},
+        Splitcase {"BlanksBefore", u"  [00:05.00]abc", {u"[00:05.00]"}, u"abc", false, true},
+        Splitcase {"BlanksBeforeTwoTags",
+                   u"  [00:05.00][00:06.00]abc",
+                   {u"[00:05.00]", u"[00:06.00]"},
+                   u"abc",
+                   false,
+                   true},
+        Splitcase {"BlankBetweenTags",
+                   u"[00:01.00] [00:02.00]abc",
+                   {u"[00:01.00]", u"[00:02.00]"},
+                   u"abc",
+                   false,
+                   true},
+        Splitcase {"TextBeforeTag", u"abc[00:01.00]", {}, u"", true, false},
+        Splitcase {"TabBeforeTag", u"\t[00:01.00]abc", {}, u"", true, false},
+        Splitcase {"FullWidthBlankBeforeTag", u"\u3000[00:01.00]abc", {}, u"", true, false},
+        Splitcase {"BracketsInLyric",
+                   u"[00:01.00]hello [world] again",
+                   {u"[00:01.00]"},
+                   u"hello [world] again",
+                   true,
+                   true},
+        Splitcase {"TagAfterText",
+                   u"[00:01.00]a[00:02.00]bc",
+                   {u"[00:01.00]"},
+                   u"a[00:02.00]bc",
+                   true,
+                   true},
+        Splitcase {"RestTooShortToSplit",
+                   u"[00:01.00][00:02.00]",
+                   {u"[00:01.00]"},
+                   u"[00:02.00]",
+                   false,
+                   true},
+        Splitcase {"RestElevenCharacters",
+                   u"[00:01.00][00:02.00]a",
+                   {u"[00:01.00]"},
+                   u"[00:02.00]a",
+                   false,
+                   true},
+        Splitcase {"RestTwelveCharacters",
+                   u"[00:01.00][00:02.00]ab",
+                   {u"[00:01.00]", u"[00:02.00]"},
+                   u"ab",
+                   false,
+                   true},
+        Splitcase {"ShortTags", u"[01:23][01:24.]x", {u"[01:23]"}, u"[01:24.]x", false, true},
+        Splitcase {"TagAlone", u"[00:01.00]", {u"[00:01.00]"}, u"", false, true},
+        Splitcase {"HeaderTagOfOtherKind", u"[re:xyz]", {u"[re:xyz]"}, u"", false, true},
+        Splitcase {"UnclosedTag", u"[00:01", {}, u"", false, false},
+        Splitcase {"CloseTooFar", u"[length: 03:45]", {}, u"", false, false},
+        Splitcase {"CloseAtTwelve", u"[00:01.0000]abc", {}, u"", false, false},
+        Splitcase {"EmptyLine", u"", {}, u"", false, true},
+        Splitcase {"PlainText", u"plain text", {}, u"plain text", false, true},
+        Splitcase {"BracketLast", u"x[", {}, u"x[", false, true},
+        Splitcase {"TextBeforeBracket", u"x[y", {}, u"", true, false},
+        Splitcase {"FullWidthBrackets", u"［00:01.00］abc", {}, u"［00:01.00］abc", false, true}),
+    [](const testing::TestParamInfo<Splitcase> &row) { return row.param.name; });
+
+TEST(Splitter, MessagesCountBodyLinesNotStoredLines)
+{
+    // Header lines are not counted; dropped, empty and tagless lines are.
+    const Workspace workspace = converted(
+        {u"[ti:t]", u"x[00:01.00]", u"", u"plain", u"[ar:a]", u"[00:01.00]ok", u"bad[00:02.00]"});
+    ASSERT_EQ(workspace.problems().wrongcount(), 2u);
+    EXPECT_EQ(workspace.problems().message(1), splittermessage(1));
+    EXPECT_EQ(workspace.problems().message(2), splittermessage(5));
+    EXPECT_EQ(workspace.bodyline(), 5);
+    // The dropped first line leaves its place to the next body line.
+    ASSERT_EQ(workspace.storedlines().size(), 3u);
+    EXPECT_EQ(workspace.linetext(workspace.storedlines()[0]), u"");
+    EXPECT_EQ(workspace.tags(workspace.storedlines()[2]).front().tagline, 4);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tag check: the five accepted shapes and their times; everything else is logged.
+
+struct Timecase
+{
+    const char *name;
+    std::u16string_view tag;
+    double seconds;
+};
+
+class Acceptedtag : public testing::TestWithParam<Timecase>
+{ };
+
+TEST_P(Acceptedtag, GivesItsTimeInSeconds)
+{
+    const Timecase &row = GetParam();
+    std::u16string line(row.tag);
+    line += u"lyric";
+    const Workspace workspace = converted({line});
+    EXPECT_EQ(workspace.problems().wrongcount(), 0u);
+    ASSERT_EQ(workspace.entries().size(), 1u);
+    EXPECT_EQ(workspace.entries().front().entrytime, row.seconds);
+    EXPECT_EQ(workspace.txtall(), u"lyric\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, Acceptedtag,
+    testing::Values(
+        Timecase {"Zero", u"[00:00]", 0}, Timecase {"MinutesAndSeconds", u"[01:23]", 83},
+        Timecase {"DotWithoutDigits", u"[01:23.]", 83},
+        Timecase {"Hundredths", u"[00:12.30]", 12.3}, Timecase {"PastAMinute", u"[01:02.50]", 62.5},
+        Timecase {"SecondsPastSixty", u"[00:75.00]", 75},
+        Timecase {"Largest", u"[99:99.999]", (99 * 60.0 + 99) + 0.999},
+        Timecase {"Tenths", u"[00:01.3]", 1.3}, Timecase {"TwoDigits", u"[00:01.30]", 1.3},
+        Timecase {"Thousandths", u"[00:01.300]", 1.3},
+        Timecase {"ThreeDigitFraction", u"[02:03.456]", (120.0 + 3) + 0.456}),
+    [](const testing::TestParamInfo<Timecase> &row) { return row.param.name; });
+
+class Rejectedtag : public testing::TestWithParam<std::u16string_view>
+{ };
+
+TEST_P(Rejectedtag, IsLoggedAndGivesNoLine)
+{
+    std::u16string line(GetParam());
+    line += u"lyric";
+    const Workspace workspace = converted({u"[00:01.00]first", line});
+    ASSERT_EQ(workspace.problems().wrongcount(), 1u);
+    EXPECT_EQ(narrow(workspace.problems().message(1)),
+              narrow(u"正文第2行第1个时间标记" + std::u16string(GetParam()) +
+                     u"格式有误，在该时间点不予显示！"));
+    EXPECT_TRUE(workspace.tags(workspace.storedlines()[1]).front().tagbad);
+    EXPECT_EQ(workspace.txtall(), u"first\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, Rejectedtag,
+                         testing::Values(u"[1:23.45]", u"[0:01.00]", u"[01-23.45]", u"[01：23.45]",
+                                         u"[01:2a.45]", u"[01:23x]", u"[01:23:45]", u"[01:23.4x]",
+                                         u"[re:xyz]", u"[０1:23.45]", u"[01:23.x]",
+                                         u"[01:23.45x]"));
+
+TEST(Tagcheck, NamesTheBodyLineAndTheTagNumber)
+{
+    const Workspace workspace = converted(
+        {u"1", u"2", u"[ti:title]", u"3", u"4", u"[00:01.00][01:23:45]text after the tags"});
+    ASSERT_EQ(workspace.problems().wrongcount(), 1u);
+    EXPECT_EQ(workspace.problems().message(1),
+              u"正文第5行第2个时间标记[01:23:45]格式有误，在该时间点不予显示！");
+}
+
+TEST(Tagcheck, MessagesFollowTheSplitterMessagesInLineAndTagOrder)
+{
+    const Workspace workspace =
+        converted({u"[aa:00][00:01]lyric text", u"y[00:01.00]", u"[bb:00]z"});
+    ASSERT_EQ(workspace.problems().wrongcount(), 3u);
+    EXPECT_EQ(workspace.problems().message(1), splittermessage(2));
+    EXPECT_EQ(workspace.problems().message(2),
+              u"正文第1行第1个时间标记[aa:00]格式有误，在该时间点不予显示！");
+    EXPECT_EQ(workspace.problems().message(3),
+              u"正文第3行第1个时间标记[bb:00]格式有误，在该时间点不予显示！");
+    // The line with one bad and one valid tag still stands once, at the valid tag's time.
+    EXPECT_EQ(workspace.txtall(), u"lyric text\r\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reader: header lines make the header block, every other line is a body line.
+
+struct Headercase
+{
+    const char *name;
+    std::u16string_view line;
+    std::u16string_view header; // what the line adds to the header block
+    std::int64_t bodylines; // how many body lines it counts
+};
+
+class Reader : public testing::TestWithParam<Headercase>
+{ };
+
+TEST_P(Reader, SortsHeaderLinesFromBodyLines)
+{
+    const Headercase &row = GetParam();
+    const Workspace workspace = converted({row.line});
+    EXPECT_EQ(narrow(workspace.txthead()), narrow(row.header));
+    EXPECT_EQ(workspace.bodyline(), row.bodylines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Reader,
+    testing::Values(Headercase {"Artist", u"[ar:周杰伦]", u"     艺术家：周杰伦\r\n", 0},
+                    Headercase {"Title", u"[ti:晴天]", u"     歌曲：晴天\r\n", 0},
+                    Headercase {"Album", u"[al:叶惠美]", u"     所属专辑：叶惠美\r\n", 0},
+                    Headercase {"EmptyValue", u"[ar:]", u"     艺术家：\r\n", 0},
+                    Headercase {"FourthCharacterSkipped", u"[ar-name]", u"     艺术家：name\r\n",
+                                0},
+                    Headercase {"LastCharacterDropped", u"[ti:name] ", u"     歌曲：name]\r\n", 0},
+                    Headercase {"ThreeCharacters", u"[ar", u"     艺术家：\r\n", 0},
+                    Headercase {"FourCharacters", u"[al:", u"     所属专辑：\r\n", 0},
+                    Headercase {"Author", u"[by:someone]", u"", 0},
+                    Headercase {"Offset", u"[offset:100]", u"", 0},
+                    Headercase {"Capitals", u"[AR:name]", u"", 1},
+                    Headercase {"Length", u"[length:03:45]", u"", 1},
+                    Headercase {"Version", u"[ve:1.0]", u"", 1},
+                    Headercase {"TwoCharacters", u"[a", u"", 1},
+                    Headercase {"EmptyLine", u"", u"", 1}),
+    [](const testing::TestParamInfo<Headercase> &row) { return row.param.name; });
+
+TEST(Reader, HeaderLinesAnywhereComeFirstInFileOrder)
+{
+    const Workspace workspace = converted(
+        {u"[00:02.00]second", u"[ar:one]", u"[00:01.00]first", u"[ar:two]", u"[ti:title]"});
+    EXPECT_EQ(workspace.txtall(),
+              u"     艺术家：one\r\n     艺术家：two\r\n     歌曲：title\r\n"
+              u"first\r\nsecond\r\n");
+    EXPECT_EQ(workspace.bodyline(), 2);
+}
+
+TEST(Reader, EmptyTextGivesNothing)
+{
+    Workspace workspace;
+    workspace.convert(u"");
+    EXPECT_EQ(workspace.txtall(), u"");
+    EXPECT_EQ(workspace.bodyline(), 0);
+    EXPECT_EQ(workspace.problems().wrongcount(), 0u);
+}
+
+TEST(Lines, EndAtCarriageReturnLineFeedOrEither)
+{
+    struct Row
+    {
+        std::u16string_view text;
+        std::vector<std::u16string_view> lines;
+    };
+    const Row rows[] = {
+        {u"", {}},
+        {u"a", {u"a"}},
+        {u"a\r\n", {u"a"}},
+        {u"a\r\nb", {u"a", u"b"}},
+        {u"a\rb\nc\r\nd", {u"a", u"b", u"c", u"d"}},
+        {u"a\n\rb", {u"a", u"", u"b"}},
+        {u"\r\n\r\n", {u"", u""}},
+        {u"a\r\n\r\nb\n", {u"a", u"", u"b"}},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(splitlines(row.text), row.lines) << narrow(row.text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The timeline and the result text.
+
+TEST(Timeline, OrdersEveryValidTagByTime)
+{
+    struct Row
+    {
+        const char *name;
+        std::initializer_list<std::u16string_view> lines;
+        std::u16string_view result;
+    };
+    const Row rows[] = {
+        {"TwoTagsOneLine", {u"[00:10.00][00:05.00]text"}, u"text\r\ntext\r\n"},
+        {"EarlierTagFirst",
+         {u"[00:10.00][00:05.00]late", u"[00:07.00]middle"},
+         u"late\r\nmiddle\r\nlate\r\n"},
+        {"EqualTimesInFileOrder",
+         {u"[00:05.00]one", u"[00:05.00]two", u"[00:01.00]zero"},
+         u"zero\r\none\r\ntwo\r\n"},
+        {"SameTagTwice",
+         {u"[00:05.00][00:05.00]twice", u"[00:01.00]before"},
+         u"before\r\ntwice\r\ntwice\r\n"},
+        {"FractionsKept", {u"[00:10.70]c", u"[00:10.20]b", u"[00:10.10]a"}, u"a\r\nb\r\nc\r\n"},
+        {"BadTagSkipped",
+         {u"[00:03.00][00:0x.00]x and more", u"[00:02.00]y"},
+         u"y\r\nx and more\r\n"},
+        {"EmptyLyric", {u"[00:02.00]", u"[00:01.00]a"}, u"a\r\n\r\n"},
+        {"TaglessLineGivesNothing", {u"no tags here", u"[00:01.00]a"}, u"a\r\n"},
+        {"HeaderOnly", {u"[ti:t]", u"[ar:a]"}, u"     歌曲：t\r\n     艺术家：a\r\n"},
+        {"NoValidTag", {u"[al:x]", u"[xx:yy]z"}, u"     所属专辑：x\r\n"},
+        {"NoHeader", {u"[00:01.00]first"}, u"first\r\n"},
+        {"MinutesBeatSeconds", {u"[01:00.00]b", u"[00:59.99]a", u"[00:75]c"}, u"a\r\nb\r\nc\r\n"},
+    };
+    for (const Row &row : rows) {
+        const Workspace workspace = converted(row.lines);
+        EXPECT_EQ(narrow(workspace.txtall()), narrow(row.result)) << row.name;
+    }
+}
+
+TEST(Timeline, SortGivesTheOrderOfNeighbourExchanges)
+{
+    // The order a sort that exchanges neighbours only when the first is strictly later leaves:
+    // equal times keep their gathering order. Checked on random times with many ties.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> centiseconds(0, 300);
+    std::vector<std::u16string> lines;
+    for (int line = 0; line < 400; ++line) {
+        std::u16string text;
+        for (int tag = 0; tag < 1 + line % 3; ++tag) {
+            const int value = centiseconds(random);
+            const std::u16string seconds = decimal(static_cast<std::uint64_t>(value / 100));
+            const std::u16string hundredths = decimal(static_cast<std::uint64_t>(value % 100));
+            text += u"[00:0" + seconds + u"." + (value % 100 < 10 ? u"0" : u"") + hundredths + u"]";
+        }
+        text += u"line " + decimal(static_cast<std::uint64_t>(line));
+        lines.push_back(text);
+    }
+    std::u16string file;
+    for (const std::u16string &line : lines)
+        file += line + u"\r\n";
+    Workspace workspace;
+    workspace.convert(file);
+
+    // Gather as the file gives them, then exchange neighbours as long as any are out of order.
+    struct Entry
+    {
+        double time;
+        std::u16string_view text;
+    };
+    std::vector<Entry> expected;
+    for (const Storedline &line : workspace.storedlines()) {
+        for (const Timetag &tag : workspace.tags(line))
+            expected.push_back({tag.tagtime, workspace.linetext(line)});
+    }
+    for (std::size_t i = expected.size(); i >= 2; --i) {
+        for (std::size_t j = 0; j + 1 < i; ++j) {
+            if (expected[j].time > expected[j + 1].time)
+                std::swap(expected[j], expected[j + 1]);
+        }
+    }
+    ASSERT_EQ(workspace.entries().size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(workspace.entries()[k].entrytime, expected[k].time) << k;
+        EXPECT_EQ(workspace.entrytext(workspace.entries()[k]), expected[k].text) << k;
+    }
+}
+
+TEST(Conversion, RepeatedConversionGivesTheSameResult)
+{
+    const std::u16string text =
+        joinlines({u"[ti:t]", u"[00:02.00]b", u"x[00:01.00]a", u"[00:01.00][xx:00.00]aaaa"});
+    Workspace workspace;
+    workspace.convert(text);
+    const std::u16string first = workspace.txtall();
+    const std::vector<std::u16string> problems = workspace.problems().messages();
+    workspace.convert(text);
+    EXPECT_EQ(workspace.txtall(), first);
+    EXPECT_EQ(workspace.problems().messages(), problems);
+    EXPECT_EQ(workspace.bodyline(), 3);
+    EXPECT_EQ(first, u"     歌曲：t\r\naaaa\r\nb\r\n");
+}
+
+TEST(Conversion, ResetEmptiesEverything)
+{
+    Workspace workspace;
+    workspace.convert(joinlines({u"[ti:t]", u"x[00:01.00]", u"[00:01.00]a"}));
+    ASSERT_EQ(workspace.problems().wrongcount(), 1u);
+    workspace.resetall();
+    EXPECT_EQ(workspace.txtall(), u"");
+    EXPECT_EQ(workspace.txthead(), u"");
+    EXPECT_EQ(workspace.bodyline(), 0);
+    EXPECT_TRUE(workspace.storedlines().empty());
+    EXPECT_TRUE(workspace.entries().empty());
+    EXPECT_EQ(workspace.problems().wrongcount(), 0u);
+    // The next conversion's first problem is problem 1 again, on body line 1.
+    workspace.convert(joinlines({u"y[00:01.00]"}));
+    ASSERT_EQ(workspace.problems().wrongcount(), 1u);
+    EXPECT_EQ(workspace.problems().message(1), splittermessage(1));
+}
+
+TEST(Conversion, StagesRunByHandAddUpLikeAWholeConversion)
+{
+    Workspace byhand;
+    for (std::u16string_view line : {u"[ar:a]", u"[00:02.00]b", u"[00:01.00]a"})
+        byhand.readline(line);
+    byhand.checktags();
+    byhand.collecttimes();
+    byhand.sortbytime();
+    byhand.buildresult();
+    EXPECT_EQ(byhand.txtall(), converted({u"[ar:a]", u"[00:02.00]b", u"[00:01.00]a"}).txtall());
+    EXPECT_EQ(byhand.txtbody(), u"a\r\nb\r\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// No limits: far more lines, tags, entries and problems than the 16-bit counters once held.
+
+TEST(Limits, LargeFilesConvertInFull)
+{
+    std::u16string text;
+    constexpr int lines = 40000;
+    for (int line = 0; line < lines; ++line) {
+        // Five tags a line: 200,000 entries in all; every tenth line is followed by a bad one.
+        text += u"[00:01.00][00:02.00][00:03.00][00:04.00][00:05.00]lyric\r\n";
+        if (line % 10 == 0)
+            text += u"bad[00:01.00]\r\n";
+    }
+    Workspace workspace;
+    workspace.convert(text);
+    EXPECT_EQ(workspace.bodyline(), lines + lines / 10);
+    EXPECT_EQ(workspace.entries().size(), 200000u);
+    EXPECT_EQ(workspace.problems().wrongcount(), static_cast<std::size_t>(lines / 10));
+    EXPECT_EQ(workspace.problems().message(4000), splittermessage(39990 + 3999 + 2));
+    EXPECT_EQ(workspace.txtall().size(), 200000u * 7);
+}
+
+TEST(Limits, OneLineWithHundredsOfTags)
+{
+    std::u16string line;
+    for (int tag = 0; tag < 150; ++tag) {
+        const auto minutes = static_cast<std::uint64_t>(10 + tag % 90);
+        line += u"[" + decimal(minutes) + u":00]";
+    }
+    line += u"many tags here";
+    const Workspace workspace = converted({line});
+    ASSERT_EQ(workspace.storedlines().size(), 1u);
+    EXPECT_EQ(workspace.tags(workspace.storedlines().front()).size(), 150u);
+    EXPECT_EQ(workspace.entries().size(), 150u);
+    EXPECT_EQ(workspace.entries().back().entrytime, 99 * 60.0);
+    EXPECT_EQ(workspace.problems().wrongcount(), 0u);
+}
+
+TEST(Numbers, AreWrittenAsPlainDigits)
+{
+    EXPECT_EQ(decimal(0), u"0");
+    EXPECT_EQ(decimal(7), u"7");
+    EXPECT_EQ(decimal(1000), u"1000");
+    EXPECT_EQ(decimal(32768), u"32768");
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+#include "conversion/workspace.h"
+#include "platform/files/resultfile.h"
+#include "platform/files/textcodec.h"
+#include "platform/files/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace quillamy;
+using files::Encoding;
+
+std::string bytesof(std::initializer_list<int> values)
+{
+    std::string bytes;
+    for (int value : values)
+        bytes.push_back(static_cast<char>(value));
+    return bytes;
+}
+
+std::string fixture(const std::string &name)
+{
+    const files::Readresult read = files::readfile(std::string(QUILLAMY_TEST_DATA) + "/" + name);
+    EXPECT_TRUE(read.ok) << name << ": " << read.reason;
+    return read.bytes;
+}
+
+TEST(Decoding, ByteOrderMarkThenUtf8ThenGb18030)
+{
+    struct Row
+    {
+        const char *name;
+        std::string bytes;
+        std::u16string text;
+        Encoding encoding;
+    };
+    const Row rows[] = {
+        {"Empty", "", u"", Encoding::utf8},
+        {"Ascii", "[00:01.00]a", u"[00:01.00]a", Encoding::utf8},
+        {"Utf8", "\xE6\xAD\x8C\xE8\xAF\x8D", u"歌词", Encoding::utf8},
+        {"Utf8Mark", "\xEF\xBB\xBF\xE6\xAD\x8C", u"歌", Encoding::utf8},
+        {"Utf8MarkWithBadByte",
+         "\xEF\xBB\xBF"
+         "a\xFF"
+         "b",
+         u"a\uFFFDb", Encoding::utf8},
+        {"Gb18030", bytesof({0xB8, 0xE8, 0xB4, 0xCA}), u"歌词", Encoding::gb18030},
+        {"Gb18030FourBytes", bytesof({0x94, 0x39, 0xC1, 0x39, 0x41}), u"🎵A", Encoding::gb18030},
+        {"Gb18030BadByte", bytesof({0xB8, 0xE8, 0xFF, 0x41}), u"歌\uFFFDA", Encoding::gb18030},
+        {"Utf8OverlongIsNoUtf8", bytesof({0xC0, 0xAF}), u"\u8721", Encoding::gb18030},
+        {"Utf8SurrogateIsNoUtf8", "\xED\xA0\x80", u"\u980E\uFFFD", Encoding::gb18030},
+        {"Utf16Le", bytesof({0xFF, 0xFE, 0x4C, 0x6B, 0x41, 0x00}), u"歌A", Encoding::utf16le},
+        {"Utf16Be", bytesof({0xFE, 0xFF, 0x6B, 0x4C, 0x00, 0x41}), u"歌A", Encoding::utf16be},
+        {"Utf16OddByte", bytesof({0xFF, 0xFE, 0x41, 0x00, 0x42}), u"A\uFFFD", Encoding::utf16le},
+        {"Utf16LoneSurrogateKept", bytesof({0xFF, 0xFE, 0x00, 0xD8}), u"\xD800", Encoding::utf16le},
+    };
+    for (const Row &row : rows) {
+        const files::Decodedtext decoded = files::decodetext(row.bytes);
+        EXPECT_EQ(decoded.text, row.text) << row.name;
+        EXPECT_EQ(decoded.encoding, row.encoding) << row.name;
+    }
+}
+
+TEST(Encoding, WritesGb18030OrUtf8WithoutAMark)
+{
+    struct Row
+    {
+        std::u16string text;
+        Encoding encoding;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {u"", Encoding::gb18030, ""},
+        {u"D:\\歌词", Encoding::gb18030, bytesof({0x44, 0x3A, 0x5C, 0xB8, 0xE8, 0xB4, 0xCA})},
+        {u"€", Encoding::gb18030, bytesof({0xA2, 0xE3})},
+        {u"\u0080", Encoding::gb18030, bytesof({0x81, 0x30, 0x81, 0x30})},
+        {u"🎵", Encoding::gb18030, bytesof({0x94, 0x39, 0xC1, 0x39})},
+        {u"a\xD800"
+         "b",
+         Encoding::gb18030, bytesof({0x61, 0x84, 0x31, 0xA4, 0x37, 0x62})},
+        {u"歌词", Encoding::utf8, "\xE6\xAD\x8C\xE8\xAF\x8D"},
+        {u"\xDC00", Encoding::utf8, "\xEF\xBF\xBD"},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(files::encodetext(row.text, row.encoding), row.bytes);
+}
+
+TEST(Encoding, EveryCharacterSurvivesARoundTrip)
+{
+    std::u16string text;
+    for (char32_t c = 1; c < 0x110000; c += 97) {
+        if (c >= 0xD800 && c < 0xE000)
+            continue;
+        if (c < 0x10000) {
+            text.push_back(static_cast<char16_t>(c));
+            continue;
+        }
+        text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+        text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    }
+    for (Encoding encoding : {Encoding::gb18030, Encoding::utf8}) {
+        const std::string bytes = files::encodetext(text, encoding);
+        EXPECT_EQ(files::decodetext(bytes).text, text);
+    }
+}
+
+TEST(Resultfile, SameBytesFromEveryEncodingOfTheSameLyric)
+{
+    struct Row
+    {
+        const char *file;
+        Encoding read;
+    };
+    const Row rows[] = {
+        {"sample-gb18030.lrc", Encoding::gb18030}, {"sample-utf8.lrc", Encoding::utf8},
+        {"sample-utf8-bom.lrc", Encoding::utf8},   {"sample-utf16le.lrc", Encoding::utf16le},
+        {"sample-utf16be.lrc", Encoding::utf16be},
+    };
+    const std::string gb18030 = fixture("sample.txt");
+    const std::string utf8 = fixture("sample-utf8.txt");
+    for (const Row &row : rows) {
+        files::Decodedtext decoded = files::decodetext(fixture(row.file));
+        EXPECT_EQ(decoded.encoding, row.read) << row.file;
+        conversion::Workspace workspace;
+        workspace.convert(std::move(decoded.text));
+        EXPECT_EQ(files::resultfilebytes(workspace), gb18030) << row.file;
+        EXPECT_EQ(files::resultfilebytes(workspace.txtall()), gb18030) << row.file;
+        EXPECT_EQ(files::resultfilebytes(workspace, Encoding::utf8), utf8) << row.file;
+        ASSERT_EQ(workspace.problems().wrongcount(), 2u) << row.file;
+        EXPECT_EQ(workspace.problems().message(1),
+                  u"歌词正文第5行时间标记前有不合法字符，lrc格式错误，该行不予显示");
+        EXPECT_EQ(workspace.problems().message(2),
+                  u"正文第4行第1个时间标记[00:36.xx]格式有误，在该时间点不予显示！");
+    }
+}
+
+TEST(Resultfile, EmptyResultIsOneLineEnd)
+{
+    conversion::Workspace workspace;
+    workspace.convert(u"[00:xx]nothing valid\r\n");
+    EXPECT_EQ(files::resultfilebytes(workspace), "\r\n");
+    EXPECT_EQ(files::resultfilebytes(u""), "\r\n");
+}
+
+TEST(Resultfile, BaseNameEndsAtTheFirstDotOfTheFileName)
+{
+    struct Row
+    {
+        const char *path;
+        const char *basename;
+    };
+    const Row rows[] = {
+        {"/home/用户/歌词/song.lrc", "song"},
+        {"/home/歌词/a.b.lrc", "a"},
+        {"/home/x.y/song.lrc", "song"},
+        {"song.lrc", "song"},
+        {"/home/歌词/.lrc", ""},
+        {"/home/歌词/noextension", "noextension"},
+        {"noextension", "noextension"},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(files::getbasename(row.path), row.basename) << row.path;
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+#include "options.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace quillamy::cli {
+
+namespace {
+
+std::string lowercase(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+std::optional<files::Encoding> encodingnamed(std::string_view name)
+{
+    const std::string lower = lowercase(name);
+    if (lower == "gb18030")
+        return files::Encoding::gb18030;
+    if (lower == "utf-8" || lower == "utf8")
+        return files::Encoding::utf8;
+    return std::nullopt;
+}
+
+std::string quoted(std::string_view text)
+{
+    return "“" + std::string(text) + "”";
+}
+
+} // namespace
+
+Parsedoptions parseoptions(std::span<const std::string_view> arguments)
+{
+    Parsedoptions parsed;
+    Options &options = parsed.options;
+    // Only the first mistake is told; the rest of the line is still scanned for --help.
+    auto fail = [&parsed](std::string error) {
+        if (parsed.error.empty())
+            parsed.error = std::move(error);
+    };
+    bool optionsended = false;
+    for (std::size_t k = 0; k < arguments.size(); ++k) {
+        const std::string_view argument = arguments[k];
+        const bool hasnext = k + 1 < arguments.size();
+        if (optionsended || argument == "-" || !argument.starts_with("-")) {
+            options.paths.emplace_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsended = true;
+        } else if (argument == "--help" || argument == "-h") {
+            options.action = Action::help;
+        } else if (argument == "--version") {
+            if (options.action != Action::help)
+                options.action = Action::version;
+        } else if (argument == "--stdout") {
+            options.tostdout = true;
+        } else if (argument == "--encoding" || argument.starts_with("--encoding=")) {
+            std::string_view name;
+            if (argument != "--encoding") {
+                name = argument.substr(std::string_view("--encoding=").size());
+            } else if (hasnext) {
+                name = arguments[++k];
+            } else {
+                fail("选项“--encoding”缺少编码名称（gb18030 或 utf-8）");
+                continue;
+            }
+            if (const std::optional<files::Encoding> encoding = encodingnamed(name))
+                options.encoding = *encoding;
+            else
+                fail("不支持的编码" + quoted(name) + "，可用 gb18030 或 utf-8");
+        } else if (argument.starts_with("--")) {
+            fail("未知选项" + quoted(argument));
+        } else {
+            // A group of one-letter options, such as "-rq"; "-o" takes the rest of the group or the
+            // next argument as its directory.
+            for (std::size_t position = 1; position < argument.size(); ++position) {
+                const char letter = argument[position];
+                if (letter == 'r') {
+                    options.recursive = true;
+                } else if (letter == 'q') {
+                    options.quiet = true;
+                } else if (letter == 'h') {
+                    options.action = Action::help;
+                } else if (letter == 'o') {
+                    if (position + 1 < argument.size())
+                        options.outputdir = std::string(argument.substr(position + 1));
+                    else if (hasnext)
+                        options.outputdir = std::string(arguments[++k]);
+                    else
+                        fail("选项“-o”缺少输出目录");
+                    if (options.outputdir && options.outputdir->empty())
+                        fail("选项“-o”的输出目录为空");
+                    break;
+                } else {
+                    fail("未知选项" + quoted(std::string("-") + letter));
+                    break;
+                }
+            }
+        }
+    }
+    if (options.action != Action::convert)
+        return parsed;
+    if (options.outputdir && options.tostdout)
+        fail("选项“-o”与“--stdout”不能同时使用");
+    if (options.paths.empty())
+        fail("没有给出要转换的文件或目录");
+    if (std::count(options.paths.begin(), options.paths.end(), "-") > 1)
+        fail("标准输入（“-”）只能读取一次");
+    return parsed;
+}
+
+std::string helptext()
+{
+    return R"(用法：lrc2txt [-o 目录] [--stdout] [--encoding gb18030|utf-8] [-r] [-q] 路径...
+      lrc2txt --help | --version
+
+把 LRC 歌词文件转换成纯文本文件，与桌面程序“生成TXT”写出的文件逐字节相同：艺术家、歌曲和
+所属专辑写在开头，每个有效的时间标记给出一行歌词，全部按时间排序。
+
+每个路径是一个歌词文件，或是一个目录：转换目录中所有“*.lrc”文件（不区分大小写）。
+“-”从标准输入读取一个歌词文件，结果写到标准输出。结果文件名是歌词文件名中第一个“.”之前
+的部分加上“.txt”，写在歌词文件旁边。输入文件从不被覆盖。
+
+选项：
+  -o 目录             把结果文件写到该目录（不存在时自动创建）
+  --stdout            把各个结果依次写到标准输出，中间不加任何内容
+  --encoding 编码     结果的编码：gb18030（默认）或 utf-8（不带字节顺序标记）
+  -r                  目录中的各级子目录也一并转换
+  -q                  不列出每一处报错，只给出每个文件的报错数
+  -h, --help          显示本帮助
+  --version           显示版本
+
+报错写到标准错误：有报错的文件先有一行“文件名: 此次转换共有N处报错”，然后每处报错一行，
+如“*错误*1   正文第3行第1个时间标记[01:23:45]格式有误，在该时间点不予显示！”。
+无法读取或写入的文件各有一行说明原因，其余文件照常转换。
+
+退出状态：0 全部转换且没有报错；1 全部转换，但有报错；2 有文件无法转换或写入，或命令行有误。
+
+示例：
+  lrc2txt 歌词/晴天.lrc            在“歌词”目录中写出“晴天.txt”
+  lrc2txt -r -o 文本 歌词          把“歌词”及其子目录中的 .lrc 文件转换到“文本”目录
+  lrc2txt --encoding utf-8 - < 晴天.lrc > 晴天.txt
+)";
+}
+
+std::string versiontext()
+{
+    return "lrc2txt " QUILLAMY_VERSION "\n";
+}
+
+} // namespace quillamy::cli

@@ -1,0 +1,353 @@
+// Arbitrary bytes through the whole road of a lyric file: decoding, the conversion and the bytes of
+// the result file in both encodings.
+//
+// Besides the sanitizers, every input is checked against a second, deliberately plain model of the
+// conversion that follows the rules position by position (1-based, as the rules count), and against
+// invariants that any conversion must keep. A difference aborts, so the fuzzer reports it as a
+// crash.
+
+#include "conversion/workspace.h"
+#include "platform/files/resultfile.h"
+#include "platform/files/textcodec.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iconv.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace quillamy;
+
+void require(bool condition, const char *what)
+{
+    if (condition)
+        return;
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+}
+
+// ---- The plain model -------------------------------------------------------------------------
+
+struct Modeltag
+{
+    std::u16string text;
+    long bodyline = 0;
+    bool bad = false;
+    double time = 0;
+};
+
+struct Modelline
+{
+    std::u16string text;
+    std::vector<Modeltag> tags;
+};
+
+struct Model
+{
+    std::u16string head;
+    std::u16string all;
+    std::vector<std::u16string> problems;
+    std::size_t entrycount = 0;
+};
+
+// Character at 1-based position `position`, or 0 past the end.
+char16_t at(const std::u16string &text, std::size_t position)
+{
+    return position >= 1 && position <= text.size() ? text[position - 1] : u'\0';
+}
+
+std::u16string digits(long number)
+{
+    std::u16string text;
+    for (char c : std::to_string(number))
+        text.push_back(static_cast<char16_t>(c));
+    return text;
+}
+
+bool digit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+double value(const std::u16string &tag, std::size_t from, std::size_t to)
+{
+    long number = 0;
+    for (std::size_t position = from; position <= to; ++position)
+        number = number * 10 + (at(tag, position) - u'0');
+    return static_cast<double>(number);
+}
+
+void modelsplit(const std::u16string &line, long bodyline, std::vector<Modelline> &lines,
+                std::vector<std::u16string> &problems)
+{
+    Modelline stored {line, {}};
+    for (;;) {
+        const std::u16string &text = stored.text;
+        std::size_t p = 0;
+        for (std::size_t position = 1; position + 1 <= text.size(); ++position) {
+            if (at(text, position) == u'[') {
+                p = position;
+                break;
+            }
+        }
+        if (p == 0) {
+            lines.push_back(stored);
+            return;
+        }
+        bool illegal = false;
+        for (std::size_t position = 1; position < p; ++position)
+            illegal = illegal || at(text, position) != u' ';
+        if (illegal) {
+            problems.push_back(u"歌词正文第" + digits(bodyline) +
+                               u"行时间标记前有不合法字符，lrc格式错误，该行不予显示");
+            break;
+        }
+        std::size_t q = 0;
+        for (std::size_t distance = 6; distance <= 10 && q == 0; ++distance) {
+            if (at(text, p + distance) == u']')
+                q = p + distance;
+        }
+        if (q == 0)
+            break;
+        stored.tags.push_back({text.substr(p - 1, q - p + 1), bodyline, false, 0});
+        stored.text = text.substr(q);
+        if (stored.text.size() < 12)
+            break;
+    }
+    if (!stored.tags.empty())
+        lines.push_back(stored);
+}
+
+void modelcheck(Modeltag &tag)
+{
+    const std::u16string &t = tag.text;
+    tag.bad = true;
+    if (!digit(at(t, 2)) || !digit(at(t, 3)) || at(t, 4) != u':' || !digit(at(t, 5)) ||
+        !digit(at(t, 6)))
+        return;
+    double fraction = 0;
+    switch (t.size()) {
+    case 7:
+        break;
+    case 8:
+        if (at(t, 7) != u'.')
+            return;
+        break;
+    case 9:
+        if (at(t, 7) != u'.' || !digit(at(t, 8)))
+            return;
+        fraction = value(t, 8, 8) * 0.1;
+        break;
+    case 10:
+        if (at(t, 7) != u'.' || !digit(at(t, 8)) || !digit(at(t, 9)))
+            return;
+        fraction = value(t, 8, 9) * 0.01;
+        break;
+    case 11:
+        if (at(t, 7) != u'.' || !digit(at(t, 8)) || !digit(at(t, 9)) || !digit(at(t, 10)))
+            return;
+        fraction = value(t, 8, 10) * 0.001;
+        break;
+    default:
+        return;
+    }
+    const double mins = value(t, 2, 3) * 60;
+    const double secs = value(t, 5, 6);
+    tag.time = (mins + secs) + fraction;
+    tag.bad = false;
+}
+
+Model modelconvert(const std::u16string &text)
+{
+    // Lines end at CR LF, CR or LF; a line end after the last line gives no further line.
+    std::vector<std::u16string> filelines;
+    std::u16string current;
+    bool open = false;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k];
+        if (c == u'\r' || c == u'\n') {
+            filelines.push_back(current);
+            current.clear();
+            open = false;
+            if (c == u'\r' && k + 1 < text.size() && text[k + 1] == u'\n')
+                ++k;
+            continue;
+        }
+        current.push_back(c);
+        open = true;
+    }
+    if (open)
+        filelines.push_back(current);
+
+    Model model;
+    std::vector<Modelline> lines;
+    long bodyline = 0;
+    for (const std::u16string &line : filelines) {
+        const std::u16string prefix = line.substr(0, 3);
+        const std::u16string_view label = prefix == u"[ar" ? conversion::artistlabel
+            : prefix == u"[ti"                             ? conversion::titlelabel
+            : prefix == u"[al"                             ? conversion::albumlabel
+                                                           : std::u16string_view();
+        if (!label.empty()) {
+            std::u16string header = line.size() >= 5 ? line.substr(4) : std::u16string();
+            if (!header.empty())
+                header.pop_back();
+            model.head.append(label).append(header).append(u"\r\n");
+            continue;
+        }
+        if (prefix == u"[by" || prefix == u"[of")
+            continue;
+        ++bodyline;
+        modelsplit(line, bodyline, lines, model.problems);
+    }
+
+    struct Entry
+    {
+        double time;
+        const std::u16string *text;
+    };
+    std::vector<Entry> entries;
+    for (Modelline &line : lines) {
+        for (std::size_t n = 1; n <= line.tags.size(); ++n) {
+            Modeltag &tag = line.tags[n - 1];
+            modelcheck(tag);
+            if (tag.bad) {
+                model.problems.push_back(u"正文第" + digits(tag.bodyline) + u"行第" +
+                                         digits(static_cast<long>(n)) + u"个时间标记" + tag.text +
+                                         u"格式有误，在该时间点不予显示！");
+                continue;
+            }
+            entries.push_back({tag.time, &line.text});
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.time < b.time; });
+    model.entrycount = entries.size();
+    model.all = model.head;
+    for (const Entry &entry : entries)
+        model.all.append(*entry.text).append(u"\r\n");
+    return model;
+}
+
+// ---- Encodings -------------------------------------------------------------------------------
+
+const char *nativeutf16()
+{
+    return std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+}
+
+// Whether the C library's GB18030 converter has a form for the BMP character `c`. A few private-use
+// characters, which GB18030-2022 moved to standard code points, have none in glibc 2.36 and later.
+bool gb18030encodable(char16_t c)
+{
+    static std::vector<signed char> known(0x10000, -1);
+    if (known[c] < 0) {
+        iconv_t descriptor = iconv_open("GB18030", nativeutf16());
+        require(descriptor != reinterpret_cast<iconv_t>(-1), "iconv knows GB18030");
+        char *in = reinterpret_cast<char *>(&c);
+        std::size_t inleft = sizeof c;
+        char out[8];
+        char *outp = out;
+        std::size_t outleft = sizeof out;
+        known[c] = iconv(descriptor, &in, &inleft, &outp, &outleft) != static_cast<std::size_t>(-1);
+        iconv_close(descriptor);
+    }
+    return known[c] != 0;
+}
+
+enum class Target { utf8, gb18030 };
+
+// What an encoder must write for `text`: U+FFFD for each lone surrogate and, in GB18030, for each
+// character that the converter cannot encode.
+std::u16string encodable(std::u16string_view text, Target target)
+{
+    std::u16string clean;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k];
+        const bool high = c >= 0xD800 && c <= 0xDBFF;
+        const bool low = c >= 0xDC00 && c <= 0xDFFF;
+        if (high && k + 1 < text.size() && text[k + 1] >= 0xDC00 && text[k + 1] <= 0xDFFF) {
+            clean.push_back(c);
+            clean.push_back(text[++k]);
+            continue;
+        }
+        const bool lost = high || low || (target == Target::gb18030 && !gb18030encodable(c));
+        clean.push_back(lost ? u'\uFFFD' : c);
+    }
+    return clean;
+}
+
+// Decodes GB18030 bytes directly, so that the check does not depend on the guess of decodetext.
+std::u16string fromgb18030(std::string_view bytes)
+{
+    iconv_t descriptor = iconv_open(nativeutf16(), "GB18030");
+    require(descriptor != reinterpret_cast<iconv_t>(-1), "iconv knows GB18030");
+    std::u16string text(bytes.size() + 1, u'\0');
+    char *in = const_cast<char *>(bytes.data());
+    std::size_t inleft = bytes.size();
+    char *out = reinterpret_cast<char *>(text.data());
+    std::size_t outleft = text.size() * sizeof(char16_t);
+    const std::size_t result = iconv(descriptor, &in, &inleft, &out, &outleft);
+    iconv_close(descriptor);
+    require(result != static_cast<std::size_t>(-1), "the GB18030 result file decodes");
+    text.resize(text.size() - outleft / sizeof(char16_t));
+    return text;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    const files::Decodedtext decoded = files::decodetext(bytes);
+
+    conversion::Workspace workspace;
+    workspace.convert(decoded.text);
+    const std::u16string txtall = workspace.txtall();
+    const std::vector<std::u16string> problems = workspace.problems().messages();
+
+    // The result against the plain model.
+    const Model model = modelconvert(decoded.text);
+    require(workspace.txthead() == model.head, "header block as in the model");
+    require(workspace.txtbody() == std::u16string_view(model.all).substr(model.head.size()),
+            "body text as in the model");
+    require(txtall == model.all, "result text as in the model");
+    require(problems == model.problems, "problems as in the model");
+
+    // The timeline: one entry per valid tag, ordered by time, equal times in file order.
+    const std::vector<conversion::Timelineentry> &entries = workspace.entries();
+    require(entries.size() == model.entrycount, "one entry per valid tag");
+    for (std::size_t k = 1; k < entries.size(); ++k) {
+        require(entries[k - 1].entrytime <= entries[k].entrytime, "entries ordered by time");
+        if (entries[k - 1].entrytime == entries[k].entrytime)
+            require(entries[k - 1].line <= entries[k].line, "equal times keep file order");
+    }
+
+    // A second conversion in the same workspace gives the same result, not a doubled one.
+    workspace.convert(decoded.text);
+    require(workspace.txtall() == txtall, "converting twice gives the same result text");
+    require(workspace.problems().messages() == problems, "converting twice gives the same log");
+
+    // The result file in both encodings holds the result text and one more line end, nothing lost.
+    const std::u16string expected = encodable(txtall + u"\r\n", Target::utf8);
+    const std::string utf8 = files::resultfilebytes(txtall, files::Encoding::utf8);
+    const std::string gb18030 = files::resultfilebytes(txtall, files::Encoding::gb18030);
+    require(utf8.ends_with("\r\n") && gb18030.ends_with("\r\n"), "result file ends in CR LF");
+    require(!utf8.starts_with("\xEF\xBB\xBF") || expected.starts_with(u"\uFEFF"),
+            "no byte-order mark of its own");
+    require(fromgb18030(gb18030) == encodable(txtall + u"\r\n", Target::gb18030),
+            "GB18030 result file holds the result text");
+    const files::Decodedtext reread = files::decodetext(utf8);
+    // A result text that itself begins with U+FEFF reads back without it, as a byte-order mark.
+    const std::u16string_view rereadexpected =
+        std::u16string_view(expected).substr(expected.starts_with(u"\uFEFF") ? 1 : 0);
+    require(reread.text == rereadexpected, "UTF-8 result file reads back as the result text");
+    return 0;
+}

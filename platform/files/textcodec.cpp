@@ -163,6 +163,20 @@ void Encoder::append(std::u16string_view text, std::string &bytes)
     }
 }
 
+std::u16string decodetext(std::string_view bytes, Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::utf8:
+        return decodelenient(bytes, "UTF-8");
+    case Encoding::utf16le:
+    case Encoding::utf16be:
+        return fromutf16(bytes, encoding);
+    case Encoding::gb18030:
+        break;
+    }
+    return decodelenient(bytes, "GB18030");
+}
+
 std::string encodetext(std::u16string_view text, Encoding encoding)
 {
     std::string bytes;

@@ -24,6 +24,9 @@ struct Decodedtext
 // is GB18030. The mark is not part of the text. Bytes that cannot be decoded become U+FFFD.
 [[nodiscard]] Decodedtext decodetext(std::string_view bytes);
 
+// Decodes bytes known to be in `encoding`, with no byte-order mark looked for.
+[[nodiscard]] std::u16string decodetext(std::string_view bytes, Encoding encoding);
+
 // Encodes without a byte-order mark, in UTF-8 or GB18030 (the UTF-16 encodings are for reading
 // only). A lone surrogate, which no encoding can hold, is written as U+FFFD.
 [[nodiscard]] std::string encodetext(std::u16string_view text, Encoding encoding);

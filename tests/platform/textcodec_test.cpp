@@ -63,6 +63,18 @@ TEST(Decoding, ByteOrderMarkThenUtf8ThenGb18030)
     }
 }
 
+TEST(Decoding, AKnownEncodingIsTakenAsGiven)
+{
+    // Valid UTF-8 and valid GB18030 at once: the caller that knows the encoding decides.
+    const std::string bytes = bytesof({0xC2, 0xA1});
+    EXPECT_EQ(files::decodetext(bytes).text, u"\u00A1");
+    EXPECT_EQ(files::decodetext(bytes, Encoding::gb18030), u"\u9686");
+    EXPECT_EQ(files::decodetext("\xEF\xBB\xBF"
+                                "a",
+                                Encoding::utf8),
+              u"\uFEFFa");
+}
+
 TEST(Encoding, WritesGb18030OrUtf8WithoutAMark)
 {
     struct Row

@@ -38,9 +38,10 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, Q
     auto *pushbutton = new QPushButton(caption, parent);
     pushbutton->setObjectName(QString::fromLatin1(name));
     pushbutton->setGeometry(place);
-    // Every button hears pointer movements, so that one over a disabled button reaches the
-    // window's background as it would with no button there.
+    // Every button hears pointer movements, so that the window can count one over a disabled
+    // button as one over its background.
     pushbutton->setMouseTracking(true);
+    pushbutton->installEventFilter(parent);
     return pushbutton;
 }
 
@@ -132,7 +133,6 @@ Form1::Form1(desktop::Userinterface &userinterface, QWidget *parent)
 
     command3->setEnabled(false);
     setcolour(command3, QPalette::Button, generateface);
-    command3->installEventFilter(this);
 
     command4->setFont(desktop::windowfont(desktop::heiti, 18, desktop::Weight::bold));
     command4->setToolTip(QStringLiteral("Close"));
@@ -246,6 +246,11 @@ void Form1::command3mousemove()
     setcolour(command3, QPalette::Button, generatehover);
 }
 
+void Form1::backgroundmousemove()
+{
+    setcolour(command3, QPalette::Button, generateface);
+}
+
 void Form1::command4click()
 {
     delete wrongfrm_;
@@ -285,12 +290,11 @@ void Form1::tell(const desktop::Message &message)
 
 void Form1::mouseMoveEvent(QMouseEvent *event)
 {
-    // Over the bare background, or over a disabled button, which hears no pointer of its own.
-    const QWidget *under = childAt(event->position().toPoint());
-    const bool bare = under == nullptr ||
-        (qobject_cast<const QPushButton *>(under) != nullptr && !under->isEnabled());
-    if (bare)
-        setcolour(command3, QPalette::Button, generateface);
+    // Movements over a control that does not take them come here too; only the bare background
+    // counts.
+    const QPoint position = event->position().toPoint();
+    if (rect().contains(position) && childAt(position) == nullptr)
+        backgroundmousemove();
     QWidget::mouseMoveEvent(event);
 }
 
@@ -304,8 +308,14 @@ void Form1::closeEvent(QCloseEvent *event)
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == command3 && event->type() == QEvent::MouseMove && command3->isEnabled())
-        command3mousemove();
+    if (event->type() == QEvent::MouseMove) {
+        // A disabled button hears no pointer: the movement is one over the background.
+        const auto *pushbutton = qobject_cast<const QPushButton *>(watched);
+        if (pushbutton != nullptr && !pushbutton->isEnabled())
+            backgroundmousemove();
+        else if (watched == command3)
+            command3mousemove();
+    }
     if (watched == label2 && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
         label2->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))

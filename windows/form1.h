@@ -57,6 +57,7 @@ private:
     void command1click();
     void command2click();
     void command3mousemove();
+    void backgroundmousemove();
     void command4click();
     void command5click();
     void label2click();

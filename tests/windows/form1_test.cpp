@@ -1,0 +1,649 @@
+// The main window through its real widgets, with a scripted user interface.
+
+#include "tests/support/scripteduserinterface.h"
+#include "tests/windows/windowtesting.h"
+#include "windows/form1.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <memory>
+
+using namespace quillamy::testing;
+using quillamy::desktop::Icon;
+using quillamy::desktop::Message;
+using quillamy::windows::Form1;
+
+namespace {
+
+const QColor white(255, 255, 255);
+const QColor purple(192, 0, 192);
+
+} // namespace
+
+class Form1test : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir directory;
+    std::unique_ptr<Scripteduserinterface> ui;
+    std::unique_ptr<Form1> form;
+
+    QString lyric(const QString &name, const QByteArray &bytes)
+    {
+        return writelyric(directory, name, bytes);
+    }
+    void load(const std::optional<QString> &answer)
+    {
+        ui->openanswers.push_back(answer);
+        QTest::mouseClick(control(form.get(), "Command1"), Qt::LeftButton);
+    }
+    void convert() { QTest::mouseClick(control(form.get(), "Command2"), Qt::LeftButton); }
+    QString text(const char *name) const { return pane(form.get(), name)->text(); }
+    bool enabled(const char *name) const { return control(form.get(), name)->isEnabled(); }
+    bool visible(const char *name) const { return control(form.get(), name)->isVisible(); }
+    QColor generateface() const
+    {
+        return control(form.get(), "Command3")->palette().color(QPalette::Button);
+    }
+    // Moves the pointer onto the control `name`, `offset` away from its centre. A movement to
+    // where the pointer already is reports nothing.
+    void movepointer(const char *name, QPoint offset = {})
+    {
+        QWidget *target = form->findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY(target != nullptr);
+        movepointer(target->mapTo(form.get(), target->rect().center() + offset));
+    }
+    void movepointer(QPoint position) { QTest::mouseMove(form->windowHandle(), position); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(directory.isValid());
+        ui = std::make_unique<Scripteduserinterface>();
+        form = std::make_unique<Form1>(*ui);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        ui.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(shownproblemwindow() == nullptr);
+    }
+
+    void window()
+    {
+        QCOMPARE(form->windowTitle(), QStringLiteral("QuillamyV1.6.0"));
+        QCOMPARE(form->size(), QSize(853, 453));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        const Qt::WindowFlags flags = form->windowFlags();
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinMaxButtonsHint));
+        QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
+        QVERIFY(!form->windowIcon().isNull());
+        QCOMPARE(form->palette().color(QPalette::Window), QColor(255, 255, 192));
+    }
+
+    void controls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("usable");
+        // Positions are in pixels, 15 twips to a pixel; option buttons relative to their frame.
+        QTest::newRow("Text1") << "Text1" << QRect(24, 24, 409, 257) << "" << true << true;
+        QTest::newRow("Text2") << "Text2" << QRect(432, 24, 409, 257) << "" << true << true;
+        QTest::newRow("Command1") << "Command1" << QRect(32, 360, 113, 41) << "加载歌词" << true
+                                  << true;
+        QTest::newRow("Command2") << "Command2" << QRect(304, 360, 129, 41) << "转换成TXT格式"
+                                  << true << false;
+        QTest::newRow("Command3") << "Command3" << QRect(624, 344, 81, 57) << "生成TXT" << true
+                                  << false;
+        QTest::newRow("Command4") << "Command4" << QRect(784, 0, 33, 25) << "×" << true << true;
+        QTest::newRow("Command5") << "Command5" << QRect(784, 296, 57, 25) << "显示错误" << false
+                                  << true;
+        QTest::newRow("Label1") << "Label1" << QRect(104, 288, 665, 41) << "TXT文件将生成在："
+                                << false << true;
+        QTest::newRow("Label2") << "Label2" << QRect(248, 424, 393, 17)
+                                << "Quillamy 歌词转换 · 制作：Quillamy 开发组" << true << true;
+        QTest::newRow("Frame1") << "Frame1" << QRect(712, 336, 129, 65) << "保存目录" << true
+                                << true;
+        QTest::newRow("Option1") << "Option1" << QRect(8, 16, 105, 17) << "保存到默认目录" << true
+                                 << true;
+        QTest::newRow("Option2") << "Option2" << QRect(8, 40, 97, 17) << "保存到新目录" << true
+                                 << true;
+        QTest::newRow("Frame2") << "Frame2" << QRect(472, 336, 121, 65) << "保存文件名" << true
+                                << true;
+        QTest::newRow("Option3") << "Option3" << QRect(8, 16, 105, 17) << "原文件名" << true
+                                 << true;
+        QTest::newRow("Option4") << "Option4" << QRect(8, 40, 97, 17) << "自定义文件名" << true
+                                 << true;
+    }
+
+    void controls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        QFETCH(QString, caption);
+        QFETCH(bool, shown);
+        QFETCH(bool, usable);
+        QWidget *widget = form->findChild<QWidget *>(name);
+        QVERIFY(widget != nullptr);
+        QCOMPARE(widget->geometry(), place);
+        QCOMPARE(widget->isVisible(), shown);
+        QCOMPARE(widget->isEnabled(), usable);
+        QString shownCaption;
+        if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            shownCaption = button->text();
+        else if (auto *label = qobject_cast<QLabel *>(widget))
+            shownCaption = label->text();
+        else if (auto *frame = qobject_cast<QGroupBox *>(widget))
+            shownCaption = frame->title();
+        else
+            shownCaption = pane(form.get(), qPrintable(name))->text();
+        QCOMPARE(shownCaption, caption);
+    }
+
+    void settings()
+    {
+        QCOMPARE(control(form.get(), "Command4")->toolTip(), QStringLiteral("Close"));
+        QCOMPARE(control<QLabel>(form.get(), "Label1")->toolTip(), QStringLiteral("打开目录"));
+        QCOMPARE(control<QLabel>(form.get(), "Label1")->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(control<QLabel>(form.get(), "Label2")->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(control<QLabel>(form.get(), "Label2")->alignment().testFlag(Qt::AlignHCenter));
+        QVERIFY(control<QRadioButton>(form.get(), "Option1")->isChecked());
+        QVERIFY(!control<QRadioButton>(form.get(), "Option2")->isChecked());
+        QVERIFY(control<QRadioButton>(form.get(), "Option3")->isChecked());
+        QVERIFY(!control<QRadioButton>(form.get(), "Option4")->isChecked());
+        // The frames are separate groups: choosing in one leaves the other as it was.
+        QTest::mouseClick(control<QRadioButton>(form.get(), "Option2"), Qt::LeftButton);
+        QVERIFY(!control<QRadioButton>(form.get(), "Option1")->isChecked());
+        QVERIFY(control<QRadioButton>(form.get(), "Option3")->isChecked());
+        QVERIFY(pane(form.get(), "Text1")->isReadOnly());
+        QVERIFY(pane(form.get(), "Text2")->isReadOnly());
+        for (const char *name : {"Command1", "Command2", "Command3", "Command4", "Command5"})
+            QVERIFY2(!control(form.get(), name)->text().contains(u'&'), name);
+    }
+
+    void colours_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("Text2 text") << "Text2" << int(QPalette::Text) << QColor(255, 128, 0);
+        QTest::newRow("Command3 face") << "Command3" << int(QPalette::Button) << white;
+        QTest::newRow("Command4 face") << "Command4" << int(QPalette::Button) << QColor(255, 0, 0);
+        QTest::newRow("Command5 face")
+            << "Command5" << int(QPalette::Button) << QColor(255, 128, 0);
+        QTest::newRow("Label1") << "Label1" << int(QPalette::Window) << QColor(255, 128, 0);
+        QTest::newRow("Label2") << "Label2" << int(QPalette::Window) << QColor(192, 192, 0);
+        QTest::newRow("Label2 text")
+            << "Label2" << int(QPalette::WindowText) << QColor(255, 0, 255);
+        QTest::newRow("Frame1") << "Frame1" << int(QPalette::Window) << QColor(255, 192, 192);
+        QTest::newRow("Frame2") << "Frame2" << int(QPalette::Window) << QColor(255, 192, 192);
+        for (const char *name : {"Option1", "Option2", "Option3", "Option4"})
+            QTest::newRow(name) << name << int(QPalette::Window) << QColor(0, 255, 0);
+    }
+
+    void colours()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, role);
+        QFETCH(QColor, colour);
+        QWidget *widget = form->findChild<QWidget *>(name);
+        QVERIFY(widget != nullptr);
+        QCOMPARE(widget->palette().color(QPalette::ColorRole(role)), colour);
+        if (role == QPalette::Window)
+            QVERIFY(widget->autoFillBackground());
+    }
+
+    void fonts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<qreal>("points");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QStringList>("substitutes");
+        const QStringList kaiti {QStringLiteral("KaiTi"), QStringLiteral("AR PL UKai CN")};
+        const QStringList heiti {QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Zen Hei")};
+        QTest::newRow("Text2") << "Text2"
+                               << "楷体_GB2312" << 12.0 << false << kaiti;
+        QTest::newRow("Command4") << "Command4"
+                                  << "黑体" << 18.0 << true << heiti;
+        QTest::newRow("Label1") << "Label1"
+                                << "黑体" << 15.0 << false << heiti;
+    }
+
+    void fonts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, family);
+        QFETCH(qreal, points);
+        QFETCH(bool, bold);
+        QFETCH(QStringList, substitutes);
+        const QFont font = form->findChild<QWidget *>(name)->font();
+        QCOMPARE(font.family(), family);
+        QCOMPARE(font.pointSizeF(), points);
+        QCOMPARE(font.bold(), bold);
+        // The family is drawn with one of its substitutes, so that the Chinese text shows.
+        QVERIFY2(substitutes.contains(QFontInfo(font).family()),
+                 qPrintable(QFontInfo(font).family()));
+    }
+
+    void start()
+    {
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QCOMPARE(QApplication::focusWidget(), pane(form.get(), "Text1"));
+        QCOMPARE(text("Text1"), QString());
+        QCOMPARE(text("Text2"), QString());
+        QVERIFY(!enabled("Command2"));
+        QVERIFY(!enabled("Command3"));
+        QVERIFY(!visible("Command5"));
+        QVERIFY(!control<QLabel>(form.get(), "Label1")->isVisible());
+        QCOMPARE(generateface(), white);
+        // A disabled button does nothing when clicked.
+        convert();
+        QVERIFY(ui->requests.empty());
+        QCOMPARE(text("Text2"), QString());
+    }
+
+    void taborder()
+    {
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        const auto walk = [] {
+            QStringList order;
+            for (int step = 0; step < 12; ++step) {
+                order << QApplication::focusWidget()->objectName();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            return order;
+        };
+        // At start the convert and generate buttons are disabled and the show-problems button
+        // hidden: they are skipped, as are the labels and frames.
+        QCOMPARE(walk(),
+                 (QStringList {"Text1", "Command1", "Text2", "Command4", "Option1", "Option3",
+                               "Text1", "Command1", "Text2", "Command4", "Option1", "Option3"}));
+        load(lyric(QStringLiteral("bad.lrc"), badlyric(1)));
+        convert();
+        pane(form.get(), "Text1")->setFocus();
+        QCOMPARE(walk(),
+                 (QStringList {"Text1", "Command1", "Command2", "Command3", "Text2", "Command4",
+                               "Option1", "Option3", "Command5", "Text1", "Command1", "Command2"}));
+    }
+
+    void preview_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("preview");
+        QTest::newRow("header and body lines")
+            << QByteArray("[ti:x]\r\n[ar:y]\r\n[00:01.00]a\r\n\r\n[00:05.00]b")
+            << "[ti:x]\r\n[ar:y]\r\n1------   [00:01.00]a\r\n2------   \r\n3------   "
+               "[00:05.00]b\r\n";
+        QTest::newRow("header prefixes compared exactly")
+            << QByteArray("[by:me]\r\n[offset:100]\r\n[id:1]\r\n[length:3:00]\r\n[re:x]\r\n"
+                          "[ve:1]\r\n[AR:Z]\r\n[al:w]\r\n")
+            << "[by:me]\r\n[offset:100]\r\n1------   [id:1]\r\n2------   [length:3:00]\r\n"
+               "3------   [re:x]\r\n4------   [ve:1]\r\n5------   [AR:Z]\r\n[al:w]\r\n";
+        QTest::newRow("lines shorter than a prefix")
+            << QByteArray("[a\r\n[t\r\nx") << "1------   [a\r\n2------   [t\r\n3------   x\r\n";
+        QTest::newRow("empty file") << QByteArray() << "";
+        QTest::newRow("line feeds and carriage returns end lines")
+            << QByteArray("[ti:x]\n[00:01]a\n[00:02]b\r[00:03]c\r\n")
+            << "[ti:x]\r\n1------   [00:01]a\r\n2------   [00:02]b\r\n3------   [00:03]c\r\n";
+        QTest::newRow("UTF-8 with a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF[ti:歌]\r\n[00:01]词")
+            << "[ti:歌]\r\n1------   [00:01]词\r\n";
+        QTest::newRow("GB18030") << QByteArray("[00:01]\xB8\xE8\xB4\xCA")
+                                 << "1------   [00:01]歌词\r\n";
+    }
+
+    void preview()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, preview);
+        const QString path = lyric(QStringLiteral("song.lrc"), bytes);
+        load(path);
+        QCOMPARE(text("Text1"), preview);
+        QVERIFY(enabled("Command2"));
+        QCOMPARE(form->lrcpath(), path);
+        QCOMPARE(ui->requestsof(Request::Kind::openfile).size(), std::size_t(1));
+        QCOMPARE(ui->requests.front().detail,
+                 QStringLiteral("lyric歌词文件 (*.lrc);;所有文件 (*)"));
+        QVERIFY(ui->messages().empty());
+    }
+
+    void previewnumbers()
+    {
+        // Every body line is numbered, 10000 and beyond included; header lines between them
+        // take no number.
+        QByteArray bytes;
+        for (int line = 1; line <= 10001; ++line) {
+            bytes += "x" + QByteArray::number(line) + "\r\n";
+            if (line == 9999)
+                bytes += "[ar:between]\r\n";
+        }
+        load(lyric(QStringLiteral("long.lrc"), bytes));
+        QVERIFY(enabled("Command2"));
+        const QStringList shown = lines(text("Text1"));
+        QCOMPARE(shown.size(), 10002);
+        const std::pair<int, QString> expected[] = {
+            {1, "1------   x1"},          {9, "9------   x9"},          {10, "10------  x10"},
+            {99, "99------  x99"},        {100, "100------ x100"},      {999, "999------ x999"},
+            {1000, "1000------x1000"},    {9999, "9999------x9999"},    {10000, "[ar:between]"},
+            {10001, "10000------x10000"}, {10002, "10001------x10001"},
+        };
+        for (const auto &[index, line] : expected)
+            QCOMPARE(shown.at(index - 1), line);
+    }
+
+    void statetable()
+    {
+        const QString first =
+            lyric(QStringLiteral("first.lrc"),
+                  "[ti:x]\r\n[ar:y]\r\n[00:05.00]b\r\n[aa:bb]x\r\n[00:01.00]a\r\n");
+        load(first);
+        const QString firstpreview = text("Text1");
+        QCOMPARE(firstpreview,
+                 QStringLiteral("[ti:x]\r\n[ar:y]\r\n1------   [00:05.00]b\r\n"
+                                "2------   [aa:bb]x\r\n3------   [00:01.00]a\r\n"));
+        QCOMPARE(text("Text2"), QString());
+        QVERIFY(enabled("Command2"));
+        QVERIFY(!enabled("Command3"));
+        QVERIFY(!visible("Command5"));
+
+        convert();
+        QCOMPARE(text("Text1"), firstpreview);
+        QCOMPARE(text("Text2"), QStringLiteral("     歌曲：x\r\n     艺术家：y\r\na\r\nb\r\n"));
+        QVERIFY(enabled("Command2"));
+        QVERIFY(enabled("Command3"));
+        QVERIFY(visible("Command5"));
+        QCOMPARE(ui->messages().size(), std::size_t(1));
+        QVERIFY(shownproblemwindow() != nullptr);
+        control(shownproblemwindow(), "Command1")->click();
+
+        // A later load resets before it reads: both panes emptied, then the new preview.
+        const QString second = lyric(QStringLiteral("second.lrc"), "[00:02]c\r\n");
+        load(second);
+        QCOMPARE(text("Text1"), QStringLiteral("1------   [00:02]c\r\n"));
+        QCOMPARE(text("Text2"), QString());
+        QVERIFY(enabled("Command2"));
+        QVERIFY(!enabled("Command3"));
+        QVERIFY(!visible("Command5"));
+        QCOMPARE(form->workspace().problems().wrongcount(), std::size_t(0));
+        QCOMPARE(form->workspace().txtall(), std::u16string());
+        QCOMPARE(form->loadcount(), 2);
+        QCOMPARE(form->lrcpath(), second);
+
+        convert();
+        QCOMPARE(text("Text2"), QStringLiteral("c\r\n"));
+        QVERIFY(enabled("Command3"));
+        QVERIFY(!visible("Command5"));
+        QCOMPARE(ui->messages().size(), std::size_t(1));
+        QVERIFY(shownproblemwindow() == nullptr);
+        QVERIFY(!control<QLabel>(form.get(), "Label1")->isVisible());
+    }
+
+    void secondloadwithoutconversion()
+    {
+        load(lyric(QStringLiteral("a.lrc"), "[00:01]a\r\n"));
+        load(lyric(QStringLiteral("b.lrc"), "[00:02]b\r\n[00:03]c\r\n"));
+        QCOMPARE(text("Text1"), QStringLiteral("1------   [00:02]b\r\n2------   [00:03]c\r\n"));
+        QCOMPARE(form->loadcount(), 2);
+        QVERIFY(enabled("Command2"));
+    }
+
+    void summary_data()
+    {
+        QTest::addColumn<int>("problems");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("none") << 0 << "";
+        QTest::newRow("one") << 1 << "此次转换共有1处报错";
+        QTest::newRow("a thousand") << 1000 << "此次转换共有1000处报错";
+    }
+
+    void summary()
+    {
+        QFETCH(int, problems);
+        QFETCH(QString, summary);
+        load(lyric(QStringLiteral("song.lrc"), badlyric(problems)));
+        // The command waits for the message box: the problem window and the show-problems
+        // button come only after it.
+        bool windowduringmessage = true;
+        bool buttonduringmessage = true;
+        ui->whilemessage = [&](const Message &) {
+            windowduringmessage = shownproblemwindow() != nullptr;
+            buttonduringmessage = visible("Command5");
+        };
+        convert();
+        QVERIFY(enabled("Command3"));
+        if (problems == 0) {
+            QVERIFY(ui->messages().empty());
+            QVERIFY(shownproblemwindow() == nullptr);
+            QVERIFY(!visible("Command5"));
+            return;
+        }
+        QCOMPARE(ui->messages(),
+                 (std::vector<Message> {{summary, QStringLiteral("报错"), Icon::exclamation}}));
+        QVERIFY(!windowduringmessage);
+        QVERIFY(!buttonduringmessage);
+        QWidget *problemwindow = shownproblemwindow();
+        QVERIFY(problemwindow != nullptr);
+        QCOMPARE(control<QLabel>(problemwindow, "Label2")->text(), QString::number(problems));
+        QVERIFY(visible("Command5"));
+    }
+
+    void convertagain()
+    {
+        // Converting again without a new load gives the same result, not the result doubled.
+        load(lyric(QStringLiteral("song.lrc"), "[ti:t]\r\n[00:02]b\r\n[00:01]a\r\n[aa:bb]x\r\n"));
+        convert();
+        const QString result = text("Text2");
+        QCOMPARE(result, QStringLiteral("     歌曲：t\r\na\r\nb\r\n"));
+        control(shownproblemwindow(), "Command1")->click();
+        convert();
+        QCOMPARE(text("Text2"), result);
+        QCOMPARE(ui->messages().size(), std::size_t(2));
+        QCOMPARE(ui->messages().back().text, QStringLiteral("此次转换共有1处报错"));
+        QVERIFY(visible("Command5"));
+        QVERIFY(enabled("Command2"));
+    }
+
+    void loadfailures_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("cancelled") << 0 << ""
+                                   << "";
+        QTest::newRow("empty name") << 1 << "不能为空值"
+                                    << "错误";
+        QTest::newRow("missing file") << 2 << "对不起，制定路径不存在，请查证后再次输入"
+                                      << "错误提示";
+        QTest::newRow("a directory") << 3 << "对不起，制定路径不存在，请查证后再次输入"
+                                     << "错误提示";
+    }
+
+    void loadfailures()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        QFETCH(QString, caption);
+        const std::optional<QString> answers[] = {
+            std::nullopt, QString(), QDir(directory.path()).filePath(QStringLiteral("gone.lrc")),
+            directory.path()};
+        const std::optional<QString> answer = answers[kind];
+
+        // Before any load: nothing changes, and the next good load is still the first one.
+        load(answer);
+        QCOMPARE(form->loadcount(), 0);
+        QVERIFY(!enabled("Command2"));
+        QCOMPARE(text("Text1"), QString());
+        load(lyric(QStringLiteral("song.lrc"), "[00:01]a\r\n[aa:bb]x\r\n"));
+        QCOMPARE(form->loadcount(), 1);
+        convert();
+        control(shownproblemwindow(), "Command1")->click();
+        const QString path = form->lrcpath();
+        const QString preview = text("Text1");
+        const QString result = text("Text2");
+        ui->requests.clear();
+
+        // After a load and a conversion: no reset, and everything stays as it was.
+        load(answer);
+        const std::vector<Message> expected = message.isEmpty()
+            ? std::vector<Message> {}
+            : std::vector<Message> {{message, caption, Icon::critical}};
+        QCOMPARE(ui->messages(), expected);
+        QCOMPARE(form->loadcount(), 1);
+        QCOMPARE(form->lrcpath(), path);
+        QCOMPARE(text("Text1"), preview);
+        QCOMPARE(text("Text2"), result);
+        QVERIFY(enabled("Command2"));
+        QVERIFY(enabled("Command3"));
+        QVERIFY(visible("Command5"));
+        QCOMPARE(form->workspace().problems().wrongcount(), std::size_t(1));
+    }
+
+    void vanishedatconversion()
+    {
+        const QString path = lyric(QStringLiteral("song.lrc"), "[00:01]a\r\n[aa:bb]x\r\n");
+        load(path);
+        convert();
+        control(shownproblemwindow(), "Command1")->click();
+        const QString result = text("Text2");
+        ui->requests.clear();
+
+        QVERIFY(QFile::remove(path));
+        convert();
+        QCOMPARE(ui->messages(),
+                 (std::vector<Message> {
+                     {QStringLiteral("无法读取歌词文件“%1”：文件或目录不存在").arg(path),
+                      QStringLiteral("错误"), Icon::critical}}));
+        QCOMPARE(text("Text2"), result);
+        QVERIFY(enabled("Command3"));
+        QVERIFY(visible("Command5"));
+        QCOMPARE(form->workspace().problems().wrongcount(), std::size_t(1));
+        QVERIFY(shownproblemwindow() == nullptr);
+
+        // The program goes on: the next load and conversion work as ever.
+        load(lyric(QStringLiteral("other.lrc"), "[00:03]c\r\n"));
+        convert();
+        QCOMPARE(text("Text2"), QStringLiteral("c\r\n"));
+    }
+
+    void fileisreleased()
+    {
+        const QString path = lyric(QStringLiteral("song.lrc"), "[00:01]a\r\n");
+        load(path);
+        convert();
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        const QDir descriptors(QStringLiteral("/proc/self/fd"));
+        for (const QFileInfo &descriptor : descriptors.entryInfoList(QDir::System | QDir::Files))
+            QVERIFY2(descriptor.symLinkTarget() != canonical, qPrintable(descriptor.fileName()));
+    }
+
+    void hover()
+    {
+        const QPoint background(8, 300);
+        QVERIFY(form->childAt(background) == nullptr);
+
+        // A disabled generate button hears no pointer: it stays white.
+        movepointer("Command3");
+        QCOMPARE(generateface(), white);
+
+        load(lyric(QStringLiteral("song.lrc"), "[00:01]a\r\n"));
+        convert();
+        movepointer("Command3", {1, 1});
+        QCOMPARE(generateface(), purple);
+        movepointer(background);
+        QCOMPARE(generateface(), white);
+
+        // Leaving onto another control tells nothing: the button stays purple.
+        for (const char *name : {"Command1", "Text2", "Label2", "Option1", "Frame2"}) {
+            movepointer("Command3");
+            movepointer(name);
+            QVERIFY2(generateface() == purple, name);
+        }
+        // So does leaving the window for another one.
+        QWidget elsewhere;
+        elsewhere.setGeometry(form->geometry().translated(form->width() + 50, 0));
+        elsewhere.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+        QTest::mouseMove(elsewhere.windowHandle(), QPoint(10, 10));
+        QCOMPARE(generateface(), purple);
+        movepointer(background);
+        QCOMPARE(generateface(), white);
+
+        // The reset disables the button and leaves its colour; a movement over the disabled
+        // button counts as one over the background.
+        movepointer("Command3");
+        load(lyric(QStringLiteral("other.lrc"), "[00:02]b\r\n"));
+        QVERIFY(!enabled("Command3"));
+        QCOMPARE(generateface(), purple);
+        movepointer("Command3", {1, 1});
+        QCOMPARE(generateface(), white);
+    }
+
+    void exitbutton()
+    {
+        load(lyric(QStringLiteral("song.lrc"), badlyric(2)));
+        convert();
+        QPointer<QWidget> problemwindow = shownproblemwindow();
+        QVERIFY(problemwindow != nullptr);
+
+        QEventLoop program;
+        QTimer::singleShot(
+            0, this, [&] { QTest::mouseClick(control(form.get(), "Command4"), Qt::LeftButton); });
+        // Only a program that is still running after a long wait ends this loop with 1.
+        QTimer::singleShot(60000, &program, [&] { program.exit(1); });
+        QCOMPARE(program.exec(), 0);
+        QVERIFY(problemwindow == nullptr);
+        QVERIFY(!form->isVisible());
+        QVERIFY(ui->messages().size() == 1);
+    }
+
+    void creditlabel_data()
+    {
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("page opens") << true;
+        QTest::newRow("no program for it") << false;
+    }
+
+    void creditlabel()
+    {
+        QFETCH(bool, opens);
+        ui->urlsopen = opens;
+        load(lyric(QStringLiteral("song.lrc"), "[00:01]a\r\n"));
+        const QString preview = text("Text1");
+        ui->requests.clear();
+        QTest::mouseClick(control<QLabel>(form.get(), "Label2"), Qt::LeftButton);
+        const std::vector<Request> urls = ui->requestsof(Request::Kind::url);
+        QCOMPARE(urls.size(), std::size_t(1));
+        QCOMPARE(urls.front().detail, quillamy::windows::makerpage());
+        QVERIFY(QUrl(urls.front().detail).scheme() == QStringLiteral("https"));
+        if (opens) {
+            QVERIFY(ui->messages().empty());
+        } else {
+            QCOMPARE(ui->messages().size(), std::size_t(1));
+            QCOMPARE(ui->messages().front().icon, Icon::critical);
+            QVERIFY(ui->messages().front().text.contains(quillamy::windows::makerpage()));
+        }
+        QCOMPARE(text("Text1"), preview);
+        QVERIFY(enabled("Command2"));
+    }
+};
+
+QTEST_MAIN(Form1test)
+#include "form1_test.moc"

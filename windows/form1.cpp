@@ -276,11 +276,14 @@ void Form1::showproblems()
 {
     // A window that its OK button has closed is on its way out; the next show loads a new one
     // from the log of that moment.
-    if (wrongfrm_ == nullptr || !wrongfrm_->isVisible())
-        wrongfrm_ = new Wrongfrm(workspace_.problems());
-    wrongfrm_->show();
-    wrongfrm_->raise();
-    wrongfrm_->activateWindow();
+    Wrongfrm *shown = wrongfrm_.data();
+    if (shown == nullptr || !shown->isVisible()) {
+        shown = new Wrongfrm(workspace_.problems());
+        wrongfrm_ = shown;
+    }
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
 }
 
 void Form1::tell(const desktop::Message &message)

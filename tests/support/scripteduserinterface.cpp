@@ -8,9 +8,12 @@ std::optional<QString> take(std::deque<std::optional<QString>> &answers)
 {
     if (answers.empty())
         return std::nullopt;
-    std::optional<QString> answer = std::move(answers.front());
+    const bool confirmed = answers.front().has_value();
+    QString path = answers.front().value_or(QString());
     answers.pop_front();
-    return answer;
+    if (!confirmed)
+        return std::nullopt;
+    return path;
 }
 
 } // namespace

@@ -1,0 +1,138 @@
+// The main window's load and convert commands on the large lyric file, through the real Form1 on
+// the offscreen platform, beside the engine's own conversion of the same file in the same run.
+// Prints each command's time as a multiple of the engine's.
+
+#include "bench/largelyric.h"
+#include "conversion/workspace.h"
+#include "platform/desktop/paths.h"
+#include "platform/desktop/userinterface.h"
+#include "platform/files/textcodec.h"
+#include "platform/files/textfile.h"
+#include "windows/form1.h"
+#include "windows/textpane.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace quillamy;
+
+// The open dialog always answers with the large file; messages return at once.
+class Benchuserinterface final : public desktop::Userinterface
+{
+public:
+    QString lyric;
+
+    std::optional<QString> askopenfile(QWidget *, const QStringList &) override { return lyric; }
+    std::optional<QString> asksavefile(QWidget *, QStringView) override { return std::nullopt; }
+    std::optional<QString> askdirectory(QWidget *, QStringView) override { return std::nullopt; }
+    void showmessage(QWidget *, const desktop::Message &) override { }
+    bool openurl(const QUrl &) override { return true; }
+};
+
+struct Bench
+{
+    QTemporaryDir directory;
+    Benchuserinterface userinterface;
+    std::unique_ptr<windows::Form1> form1;
+    std::string bytes;
+};
+
+Bench *running = nullptr;
+
+void click(const char *name)
+{
+    running->form1->findChild<QPushButton *>(QString::fromLatin1(name))->click();
+    QCoreApplication::processEvents();
+}
+
+void engine(benchmark::State &state)
+{
+    const std::filesystem::path path = desktop::filesystempath(running->userinterface.lyric);
+    for (auto _ : state) {
+        files::Readresult read = files::readfile(path);
+        conversion::Workspace workspace;
+        workspace.convert(files::decodetext(read.bytes).text);
+        benchmark::DoNotOptimize(workspace.txtall().data());
+    }
+}
+
+void loadcommand(benchmark::State &state)
+{
+    for (auto _ : state)
+        click("Command1");
+}
+
+void convertcommand(benchmark::State &state)
+{
+    click("Command1");
+    for (auto _ : state)
+        click("Command2");
+}
+
+BENCHMARK(engine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(loadcommand)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(convertcommand)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Keeps each benchmark's mean time per iteration, for the ratios printed at the end.
+class Collector : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    Bench state;
+    running = &state;
+    state.bytes = files::encodetext(quillamy::bench::largelyric(), files::Encoding::gb18030);
+    state.userinterface.lyric = QDir(state.directory.path()).filePath(QStringLiteral("large.lrc"));
+    if (!files::writefile(desktop::filesystempath(state.userinterface.lyric), state.bytes).ok) {
+        std::fputs("windows_bench: cannot write the large lyric file\n", stderr);
+        return 1;
+    }
+    state.form1 = std::make_unique<windows::Form1>(state.userinterface);
+    state.form1->show();
+    QCoreApplication::processEvents();
+    std::printf("large lyric file: %zu bytes, %zu body lines, %zu time tags\n", state.bytes.size(),
+                quillamy::bench::largebodylines, quillamy::bench::largetags);
+
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+
+    const double enginetime = collector.seconds["engine"];
+    if (enginetime > 0) {
+        for (const char *command : {"loadcommand", "convertcommand"}) {
+            if (collector.seconds.count(command) != 0)
+                std::printf("%s: %.1f times the engine's conversion\n", command,
+                            collector.seconds[command] / enginetime);
+        }
+    }
+    state.form1.reset();
+    running = nullptr;
+    return 0;
+}

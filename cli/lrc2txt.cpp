@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <malloc.h>
 #include <set>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -29,6 +32,27 @@ constexpr int standarderror = 2;
 // What messages call standard input and standard output.
 constexpr std::string_view standardinputname = "标准输入";
 constexpr std::string_view standardoutputname = "标准输出";
+
+// A large lyric file makes the conversion touch some ten times its size in fresh memory, and with
+// pages of 4 KiB the faults of that memory took a third of the whole run. This keeps large blocks
+// on the heap, grows the heap ahead in one step and asks for transparent huge pages there, so that
+// a few faults of 2 MiB take their place. Where huge pages are not available, nothing changes.
+void preparememory()
+{
+    constexpr int mib = 1 << 20;
+    constexpr std::uintptr_t hugepage = 2 * mib;
+    mallopt(M_MMAP_THRESHOLD, 32 * mib); // the largest that glibc takes
+    mallopt(M_TRIM_THRESHOLD, 256 * mib);
+    mallopt(M_TOP_PAD, 64 * mib);
+    const auto start = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    // A block that is really taken and given back; the compiler may drop a plain free(malloc()).
+    void *volatile block = ::malloc(mib);
+    ::free(block);
+    const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    const std::uintptr_t first = (start + hugepage - 1) & ~(hugepage - 1);
+    if (end > first)
+        (void)::madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+}
 
 int writeall(int descriptor, std::string_view bytes)
 {
@@ -252,7 +276,7 @@ private:
         const bool hasproblems = problems.wrongcount() > 0;
         if (hasproblems)
             reportproblems(name, problems);
-        const std::string bytes = files::resultfilebytes(workspace.txtall(), options.encoding);
+        const std::string bytes = files::resultfilebytes(workspace, options.encoding);
         if (!write(input, bytes))
             return;
         ++converted;
@@ -328,6 +352,7 @@ private:
 
 int convertall(const Options &options)
 {
+    preparememory();
     return Batch(options).run();
 }
 

@@ -543,6 +543,44 @@ private slots:
         QCOMPARE(text("Text2"), QStringLiteral("c\r\n"));
     }
 
+    void unreadableatload()
+    {
+        // A regular file that cannot be read: the process's own memory fails at its first byte.
+        const QString unreadable = QStringLiteral("/proc/self/mem");
+        QVERIFY(QFileInfo(unreadable).isFile());
+
+        // The load ends quietly after it has counted: the next load is a later one.
+        load(unreadable);
+        QVERIFY(ui->messages().empty());
+        QCOMPARE(form->loadcount(), 1);
+        QCOMPARE(form->lrcpath(), unreadable);
+        QVERIFY(!enabled("Command2"));
+        QCOMPARE(text("Text1"), QString());
+
+        load(lyric(QStringLiteral("song.lrc"), "[00:01]a\r\n[aa:bb]x\r\n"));
+        QCOMPARE(form->loadcount(), 2);
+        convert();
+        control(shownproblemwindow(), "Command1")->click();
+        ui->requests.clear();
+
+        // After a good load and conversion: the reset has run, the convert button stays enabled,
+        // and converting tells why the file cannot be read.
+        load(unreadable);
+        QVERIFY(ui->messages().empty());
+        QCOMPARE(form->loadcount(), 3);
+        QCOMPARE(text("Text1"), QString());
+        QCOMPARE(text("Text2"), QString());
+        QVERIFY(enabled("Command2"));
+        QVERIFY(!enabled("Command3"));
+        QVERIFY(!visible("Command5"));
+        convert();
+        QCOMPARE(ui->messages().size(), std::size_t(1));
+        QVERIFY(ui->messages().front().text.startsWith(
+            QStringLiteral("无法读取歌词文件“/proc/self/mem”：")));
+        QCOMPARE(ui->messages().front().icon, Icon::critical);
+        QVERIFY(!enabled("Command3"));
+    }
+
     void fileisreleased()
     {
         const QString path = lyric(QStringLiteral("song.lrc"), "[00:01]a\r\n");

@@ -368,8 +368,7 @@ int lrc2txt(std::span<const std::string_view> arguments)
         break;
     }
     if (!parsed.error.empty()) {
-        (void)writeall(standarderror,
-                       "lrc2txt: " + parsed.error + "\n用“lrc2txt --help”查看用法。\n");
+        (void)writeall(standarderror, "lrc2txt: " + parsed.error + "（用法见“lrc2txt --help”）\n");
         return somefailed;
     }
     return convertall(parsed.options);

@@ -480,7 +480,7 @@ TEST_F(Lrc2txt, RefusesAWrongCommandLineAndConvertsNothing)
     for (const auto &[arguments, message] : rows) {
         const Outcome outcome = run(arguments);
         EXPECT_EQ(outcome.status, 2) << message;
-        EXPECT_EQ(outcome.err, "lrc2txt: " + message + "\n用“lrc2txt --help”查看用法。\n");
+        EXPECT_EQ(outcome.err, "lrc2txt: " + message + "（用法见“lrc2txt --help”）\n");
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(filesbelow(work), std::set<std::string> {"a.lrc"}) << message;
     }

@@ -340,6 +340,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string utf8 = files::resultfilebytes(txtall, files::Encoding::utf8);
     const std::string gb18030 = files::resultfilebytes(txtall, files::Encoding::gb18030);
     require(utf8.ends_with("\r\n") && gb18030.ends_with("\r\n"), "result file ends in CR LF");
+    // The result file built straight from the workspace, as lrc2txt writes it, holds the same
+    // bytes.
+    require(files::resultfilebytes(workspace, files::Encoding::utf8) == utf8,
+            "UTF-8 result file from the workspace");
+    require(files::resultfilebytes(workspace, files::Encoding::gb18030) == gb18030,
+            "GB18030 result file from the workspace");
     require(!utf8.starts_with("\xEF\xBB\xBF") || expected.starts_with(u"\uFEFF"),
             "no byte-order mark of its own");
     require(fromgb18030(gb18030) == encodable(txtall + u"\r\n", Target::gb18030),

@@ -1,10 +1,13 @@
-// The desktop program: the main window on the real desktop.
+// The desktop program: the main window on the real desktop. An optional argument names a lyric
+// file to load at start, as the load button loads the file its dialog gives.
 
 #include "platform/desktop/qtuserinterface.h"
 #include "windows/form1.h"
+#include "windows/startup.h"
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -17,5 +20,9 @@ int main(int argc, char *argv[])
     quillamy::desktop::Qtuserinterface userinterface;
     quillamy::windows::Form1 form1(userinterface);
     form1.show();
+
+    if (const std::optional<QString> path =
+            quillamy::windows::startlyric(QApplication::arguments()))
+        QTimer::singleShot(0, &form1, [&form1, path] { form1.loadlyric(*path); });
     return QApplication::exec();
 }

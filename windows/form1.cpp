@@ -14,9 +14,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -92,6 +95,7 @@ QString makerpage()
 Form1::Form1(desktop::Userinterface &userinterface, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       userinterface_(userinterface),
+      generator_(userinterface, this),
       text1(new Textpane(Editing::readonly, this)),
       text2(new Textpane(Editing::readonly, this)),
       command1(button(this, "Command1", QStringLiteral("加载歌词"), twips(480, 5400, 1695, 615))),
@@ -120,6 +124,7 @@ Form1::Form1(desktop::Userinterface &userinterface, QWidget *parent)
     setFont(desktop::windowfont(desktop::songti, 9));
     setbackground(this, QColor(255, 255, 192));
     setMouseTracking(true);
+    setAcceptDrops(true);
 
     text1->setObjectName(QStringLiteral("Text1"));
     text1->setGeometry(twips(360, 360, 6135, 3855));
@@ -146,6 +151,8 @@ Form1::Form1(desktop::Userinterface &userinterface, QWidget *parent)
     label1->setCursor(Qt::PointingHandCursor);
     setbackground(label1, QColor(255, 128, 0));
     label1->hide();
+    label1->installEventFilter(this);
+    generator_.onlabel1caption = [this](const QString &caption) { label1->setText(caption); };
 
     label2->setAlignment(Qt::AlignCenter);
     label2->setCursor(Qt::PointingHandCursor);
@@ -166,6 +173,7 @@ Form1::Form1(desktop::Userinterface &userinterface, QWidget *parent)
 
     connect(command1, &QPushButton::clicked, this, [this] { command1click(); });
     connect(command2, &QPushButton::clicked, this, [this] { command2click(); });
+    connect(command3, &QPushButton::clicked, this, [this] { command3click(); });
     connect(command4, &QPushButton::clicked, this, [this] { command4click(); });
     connect(command5, &QPushButton::clicked, this, [this] { command5click(); });
 }
@@ -214,6 +222,7 @@ void Form1::resetall()
     text1->settext({});
     text2->settext({});
     workspace_.resetall();
+    generator_.resetall();
     command5->hide();
     command3->setEnabled(false);
 }
@@ -241,9 +250,24 @@ void Form1::command2click()
     command5->show();
 }
 
+void Form1::command3click()
+{
+    generator_.generate(lrcpath_, workspace_,
+                        option1->isChecked() ? output::Directoryoption::defaultdirectory
+                                             : output::Directoryoption::newdirectory,
+                        option3->isChecked() ? output::Nameoption::lyricname
+                                             : output::Nameoption::customname);
+}
+
 void Form1::command3mousemove()
 {
     setcolour(command3, QPalette::Button, generatehover);
+    // The first movement over the button shows where the result will go; later captions come
+    // only from storing a directory.
+    if (!label1->isHidden())
+        return;
+    label1->show();
+    label1->setText(generator_.label1caption());
 }
 
 void Form1::backgroundmousemove()
@@ -261,6 +285,11 @@ void Form1::command4click()
 void Form1::command5click()
 {
     showproblems();
+}
+
+void Form1::label1click()
+{
+    generator_.label1click();
 }
 
 void Form1::label2click()
@@ -309,6 +338,37 @@ void Form1::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+namespace {
+
+// The one local file that a drag carries, or nothing.
+std::optional<QString> droppedfile(const QMimeData *data)
+{
+    if (data == nullptr || !data->hasUrls())
+        return std::nullopt;
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile())
+        return std::nullopt;
+    return urls.front().toLocalFile();
+}
+
+} // namespace
+
+void Form1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (droppedfile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent *event)
+{
+    const std::optional<QString> path = droppedfile(event->mimeData());
+    if (!path)
+        return;
+    event->acceptProposedAction();
+    // Loaded as the load command loads the file its dialog gave.
+    loadlyric(*path);
+}
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove) {
@@ -319,10 +379,17 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         else if (watched == command3)
             command3mousemove();
     }
-    if (watched == label2 && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
-        label2->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
-        label2click();
+    if ((watched == label1 || watched == label2) && event->type() == QEvent::MouseButtonRelease) {
+        const auto *release = static_cast<QMouseEvent *>(event);
+        const auto *clicked = static_cast<QLabel *>(watched);
+        if (release->button() == Qt::LeftButton &&
+            clicked->rect().contains(release->position().toPoint())) {
+            if (clicked == label1)
+                label1click();
+            else
+                label2click();
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -4,6 +4,7 @@
 // the generate button's hover colour, the credit label, and the problem window it shows.
 
 #include "conversion/workspace.h"
+#include "output/generator.h"
 
 #include <QPointer>
 #include <QString>
@@ -48,19 +49,24 @@ public:
     [[nodiscard]] const QString &lrcpath() const { return lrcpath_; }
     [[nodiscard]] std::int64_t loadcount() const { return loadcount_; }
     [[nodiscard]] const conversion::Workspace &workspace() const { return workspace_; }
+    [[nodiscard]] const output::Generator &generator() const { return generator_; }
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void command1click();
     void command2click();
+    void command3click();
     void command3mousemove();
     void backgroundmousemove();
     void command4click();
     void command5click();
+    void label1click();
     void label2click();
 
     void resetall();
@@ -69,6 +75,7 @@ private:
 
     desktop::Userinterface &userinterface_;
     conversion::Workspace workspace_;
+    output::Generator generator_;
     QString lrcpath_;
     std::int64_t loadcount_ = 0;
     QPointer<Wrongfrm> wrongfrm_;

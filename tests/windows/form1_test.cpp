@@ -67,6 +67,8 @@ private slots:
     void init()
     {
         QVERIFY(directory.isValid());
+        // Keeps the tests away from the user's own settings file.
+        qputenv("XDG_CONFIG_HOME", directory.path().toLocal8Bit());
         ui = std::make_unique<Scripteduserinterface>();
         form = std::make_unique<Form1>(*ui);
         form->show();

@@ -1,0 +1,17 @@
+#include "windows/startup.h"
+
+#include <QFileInfo>
+
+namespace quillamy::windows {
+
+std::optional<QString> startlyric(const QStringList &arguments)
+{
+    if (arguments.size() < 2)
+        return std::nullopt;
+    const QString &given = arguments.at(1);
+    if (given.isEmpty())
+        return given;
+    return QFileInfo(given).absoluteFilePath();
+}
+
+} // namespace quillamy::windows

@@ -1,0 +1,16 @@
+#pragma once
+
+// What the desktop program takes from its command line: the lyric file to load at start.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace quillamy::windows {
+
+// The lyric file that the program's one argument names, made absolute, or nothing without an
+// argument. An empty argument stays empty, for the load command to refuse.
+[[nodiscard]] std::optional<QString> startlyric(const QStringList &arguments);
+
+} // namespace quillamy::windows

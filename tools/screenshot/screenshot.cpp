@@ -1,5 +1,6 @@
-// Drives the real main window through one use (load a lyric file, convert it) and saves pictures
-// of the main window, the summary message box and the problem window.
+// Drives the real main window through one use (load a lyric file, convert it, write the result
+// into DIRECTORY/output, chosen as the default output folder) and saves pictures of the main
+// window, every message box and the problem window.
 //
 //   screenshot LYRICFILE DIRECTORY
 
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTextStream>
@@ -28,6 +30,13 @@ public:
 
     std::optional<QString> askopenfile(QWidget *, const QStringList &) override { return lyric_; }
 
+    std::optional<QString> askdirectory(QWidget *, QStringView) override
+    {
+        const QString output = directory_.filePath(QStringLiteral("output"));
+        QDir().mkpath(output);
+        return output;
+    }
+
     void showmessage(QWidget *parent, const Message &message) override
     {
         QMessageBox box(QMessageBox::Warning, message.caption, message.text, QMessageBox::Ok,
@@ -36,7 +45,7 @@ public:
             box.setIcon(QMessageBox::Critical);
         box.show();
         QApplication::processEvents();
-        save(box, "message.png");
+        save(box, qPrintable(QStringLiteral("message-%1.png").arg(++messages_)));
         QTextStream(stdout) << message.caption << ": " << message.text << Qt::endl;
     }
 
@@ -52,6 +61,7 @@ public:
 private:
     QString lyric_;
     QDir directory_;
+    int messages_ = 0;
 };
 
 void click(QWidget &window, const char *name)
@@ -65,6 +75,7 @@ void click(QWidget &window, const char *name)
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillamy"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     if (argc != 3) {
         std::fputs("usage: screenshot LYRICFILE DIRECTORY\n", stderr);
@@ -84,5 +95,13 @@ int main(int argc, char *argv[])
         if (window->objectName() == QStringLiteral("wrongfrm") && window->isVisible())
             run.save(*window, "wrongfrm.png");
     }
+    // The pointer over the generate button shows the output folder; the button writes there.
+    auto *generate = form1.findChild<QPushButton *>(QStringLiteral("Command3"));
+    const QPointF centre = QRectF(generate->rect()).center();
+    QMouseEvent move(QEvent::MouseMove, centre, generate->mapToGlobal(centre), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(generate, &move);
+    click(form1, "Command3");
+    run.save(form1, "generated.png");
     return 0;
 }

@@ -213,8 +213,9 @@ private:
             return;
         }
         std::vector<std::string> found;
+        const std::size_t failedbefore = failedpaths;
         listdirectory(path, found);
-        if (found.empty()) {
+        if (found.empty() && failedpaths == failedbefore) {
             reporter.error(path, "目录中没有 .lrc 文件");
             return;
         }

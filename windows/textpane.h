@@ -2,26 +2,131 @@
 
 // The multi-line text pane that every window uses: both scroll bars as needed, no line wrap, and
 // a text whose lines end with CR LF, as the program writes every line.
+//
+// The pane keeps its text as one string and the offsets at which its lines start, and lays out
+// and draws only the lines in view. Filling it is one pass over the text, however many lines it
+// has; a line's width is the sum of its characters' advances in the pane's font, which the pane
+// looks up once per character and font.
 
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QString>
+#include <QStringView>
+
+#include <vector>
 
 namespace quillamy::windows {
 
 enum class Editing { readonly, editable };
 
-class Textpane : public QPlainTextEdit
+class Textpane : public QAbstractScrollArea
 {
 public:
     explicit Textpane(Editing editing, QWidget *parent = nullptr);
 
-    // Replaces the whole text and shows it from the top.
+    // Replaces the whole text and shows it from the top, with the caret at its start.
     void settext(QString text);
-    // The text the pane was last given, line ends included.
+    // The pane's text, line ends included: what it was last given, with what the user typed in
+    // an editable pane.
     [[nodiscard]] const QString &text() const { return text_; }
+    [[nodiscard]] bool isReadOnly() const { return editing_ == Editing::readonly; }
+
+    // The lines are what the line ends (CR LF, a lone CR, a lone LF) separate, so a text that
+    // ends with a line end has an empty line after it, where Ctrl+End puts the caret. Lines are
+    // numbered from 0.
+    [[nodiscard]] qsizetype linecount() const { return static_cast<qsizetype>(starts_.size()); }
+    [[nodiscard]] qsizetype firstvisibleline() const;
+    // The number of lines that the view shows whole.
+    [[nodiscard]] qsizetype visiblelines() const;
+
+    // The caret and the other end of the selection, as positions in the text from 0 to its
+    // length; the selection is the text between them.
+    [[nodiscard]] qsizetype caret() const { return caret_; }
+    [[nodiscard]] qsizetype anchor() const { return anchor_; }
+    // The selected text as it stands in the text, line ends included.
+    [[nodiscard]] QString selectedtext() const;
+    // Where the caret is drawn when it stands at `position`, in the coordinates of the viewport.
+    [[nodiscard]] QRect caretrect(qsizetype position) const;
+
+    void selectall();
+    // Puts the selected text on the clipboard; with nothing selected, the clipboard stays.
+    void copy() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    [[nodiscard]] QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
+    enum class Move {
+        previouscharacter,
+        nextcharacter,
+        previousline,
+        nextline,
+        previouspage,
+        nextpage,
+        startofline,
+        endofline,
+        startoftext,
+        endoftext
+    };
+    enum class Selecting { no, yes };
+
+    // The advance of the character at `column` of `line` (one code unit, or a surrogate pair
+    // together), and in `units` how many code units it takes.
+    [[nodiscard]] qreal advance(QStringView line, qsizetype column, qsizetype &units) const;
+    [[nodiscard]] qreal width(QStringView line, qsizetype columns) const;
+    // The column of `line` whose caret place is nearest to `x`, measured from the line's start.
+    [[nodiscard]] qsizetype columnat(QStringView line, qreal x) const;
+
+    [[nodiscard]] qsizetype lineof(qsizetype position) const;
+    [[nodiscard]] qsizetype linestart(qsizetype line) const;
+    // Where the line's own text ends and its line end begins.
+    [[nodiscard]] qsizetype lineend(qsizetype line) const;
+    [[nodiscard]] QStringView linetext(qsizetype line) const;
+    [[nodiscard]] qsizetype positionat(QPoint point) const;
+    [[nodiscard]] qsizetype moved(Move move) const;
+
+    // Finds the lines and the widest of them, for the whole text.
+    void layoutlines();
+    void fontchanged();
+    void updatescrollbars();
+    void movecaret(qsizetype position, Selecting selecting);
+    void ensurecaretvisible();
+    // Replaces the selection by `inserted`, in an editable pane, and puts the caret behind it.
+    void replaceselection(QStringView inserted);
+    void paste();
+    void cut();
+
+    Editing editing_;
     QString text_;
+    std::vector<qsizetype> starts_ {0};
+    qreal widest_ = 0;
+    qsizetype anchor_ = 0;
+    qsizetype caret_ = 0;
+    // Up and down keep to the column where the caret was put, across shorter lines.
+    qreal wantedx_ = -1;
+
+    // The widget's font without kerning, so that a drawn run of characters is as wide as the sum
+    // of their advances.
+    QFont drawnfont_;
+    QFontMetricsF metrics_;
+    int lineheight_ = 1;
+    qreal ascent_ = 0;
+    // The advance of every code unit of the Basic Multilingual Plane met so far, or a negative
+    // number for one not yet looked up.
+    mutable std::vector<float> advances_;
 };
 
 } // namespace quillamy::windows

@@ -1,6 +1,7 @@
 // The main window's load and convert commands on the large lyric file, through the real Form1 on
-// the offscreen platform, beside the engine's own conversion of the same file in the same run.
-// Prints each command's time as a multiple of the engine's.
+// the offscreen platform, and the problem window opened with the most problems a conversion
+// counts, beside the engine's own conversion of the large file in the same run. Prints each
+// one's time as a multiple of the engine's.
 
 #include "bench/largelyric.h"
 #include "conversion/workspace.h"
@@ -10,6 +11,7 @@
 #include "platform/files/textfile.h"
 #include "windows/form1.h"
 #include "windows/textpane.h"
+#include "windows/wrongfrm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,7 +48,17 @@ struct Bench
     Benchuserinterface userinterface;
     std::unique_ptr<windows::Form1> form1;
     std::string bytes;
+    // A conversion that logged 32,767 problems, one for every body line.
+    conversion::Workspace problems;
 };
+
+std::u16string badlyric(std::size_t lines)
+{
+    std::u16string text = u"[ti:bad]\r\n";
+    for (std::size_t line = 0; line < lines; ++line)
+        text += u"[aa:bb]x\r\n";
+    return text;
+}
 
 Bench *running = nullptr;
 
@@ -80,9 +92,22 @@ void convertcommand(benchmark::State &state)
         click("Command2");
 }
 
+void problemwindow(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto *shown = new windows::Wrongfrm(running->problems.problems());
+        shown->show();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        delete shown;
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(engine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(loadcommand)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(convertcommand)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(problemwindow)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Keeps each benchmark's mean time per iteration, for the ratios printed at the end.
 class Collector : public benchmark::ConsoleReporter
@@ -114,11 +139,13 @@ int main(int argc, char **argv)
         std::fputs("windows_bench: cannot write the large lyric file\n", stderr);
         return 1;
     }
+    state.problems.convert(badlyric(quillamy::bench::largebodylines));
     state.form1 = std::make_unique<windows::Form1>(state.userinterface);
     state.form1->show();
     QCoreApplication::processEvents();
     std::printf("large lyric file: %zu bytes, %zu body lines, %zu time tags\n", state.bytes.size(),
                 quillamy::bench::largebodylines, quillamy::bench::largetags);
+    std::printf("problem window: %zu problems\n", state.problems.problems().wrongcount());
 
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
@@ -126,7 +153,7 @@ int main(int argc, char **argv)
 
     const double enginetime = collector.seconds["engine"];
     if (enginetime > 0) {
-        for (const char *command : {"loadcommand", "convertcommand"}) {
+        for (const char *command : {"loadcommand", "convertcommand", "problemwindow"}) {
             if (collector.seconds.count(command) != 0)
                 std::printf("%s: %.1f times the engine's conversion\n", command,
                             collector.seconds[command] / enginetime);

@@ -38,7 +38,9 @@ std::optional<QString> Qtuserinterface::askopenfile(QWidget *parent, const QStri
 
 std::optional<QString> Qtuserinterface::asksavefile(QWidget *parent, QStringView proposedpath)
 {
-    return chosen(QFileDialog::getSaveFileName(parent, {}, proposedpath.toString()));
+    // The generate command replaces an existing file without asking.
+    return chosen(QFileDialog::getSaveFileName(parent, {}, proposedpath.toString(), {}, nullptr,
+                                               QFileDialog::DontConfirmOverwrite));
 }
 
 std::optional<QString> Qtuserinterface::askdirectory(QWidget *parent, QStringView startdirectory)

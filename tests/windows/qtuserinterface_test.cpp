@@ -109,6 +109,19 @@ private slots:
 
         whenopen<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
         QCOMPARE(ui.asksavefile(nullptr, proposed), std::nullopt);
+
+        // An existing file is replaced without a question: the dialog only names the path.
+        quillamy::testing::writelyric(directory, QStringLiteral("song.txt"), "old");
+        bool confirms = true;
+        whenopen<QFileDialog>([&](QFileDialog *dialog) {
+            confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            if (confirms)
+                dialog->reject();
+            else
+                static_cast<QDialog *>(dialog)->accept();
+        });
+        QCOMPARE(ui.asksavefile(nullptr, proposed), std::optional<QString>(proposed));
+        QVERIFY(!confirms);
     }
 
     void folderpicker()

@@ -496,8 +496,12 @@ void Textpane::keyPressEvent(QKeyEvent *event)
         replaceselection({});
         return;
     }
+    // A Ctrl key is a command, not typing; Ctrl with Alt is how some keyboards reach a character.
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool command =
+        modifiers.testFlag(Qt::ControlModifier) && !modifiers.testFlag(Qt::AltModifier);
     const QString typed = event->text();
-    const bool printable = !typed.isEmpty() &&
+    const bool printable = !command && !typed.isEmpty() &&
         std::none_of(typed.begin(), typed.end(),
                      [](QChar unit) { return iscontrol(unit.unicode()); });
     if (printable) {

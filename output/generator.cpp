@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <cerrno>
+
 namespace quillamy::output {
 
 using desktop::Icon;
@@ -42,7 +44,7 @@ void Generator::generate(const QString &lrcpath, const conversion::Workspace &wo
             return;
     } else {
         asksavepath();
-        if (!savecancel_ && !savepath_.isEmpty() && !writeresult(savepath_, workspace))
+        if (!savecancel_ && !writeresult(savepath_, workspace))
             return;
     }
     if (savecancel_) {
@@ -73,10 +75,12 @@ bool Generator::defaultdirectorystep()
     }
     const files::Writeresult written = settings_.writedefaultdir(defaultdir_);
     if (!written.ok) {
-        // The directory still serves this command; the next one asks for it again.
+        // The directory still serves this command; the next one asks for it again, and the
+        // label keeps showing what is stored.
         tell({QStringLiteral("默认目录无法保存到设置文件：\n%1\n原因：%2")
                   .arg(settings_.path(), QString::fromStdString(written.reason)),
               QStringLiteral("错误"), Icon::critical});
+        return true;
     }
     if (onlabel1caption)
         onlabel1caption(directorycaption(defaultdir_));
@@ -103,7 +107,8 @@ void Generator::asksavepath()
 {
     const std::optional<QString> chosen = userinterface_.asksavefile(
         parent_, QDir(defaultdir_).filePath(basename_ + QStringLiteral(".txt")));
-    if (!chosen) {
+    // A confirmation without a path names nothing to write: it counts as a cancel.
+    if (!chosen || chosen->isEmpty()) {
         savecancel_ = true;
         return;
     }
@@ -127,9 +132,19 @@ void Generator::label1click()
         return;
     }
     defaultdir_ = *stored;
+    // The desktop's file manager is started without waiting for it, so a folder that has gone
+    // would go unreported: it is looked for first.
+    if (!QFileInfo(defaultdir_).isDir()) {
+        tell({QStringLiteral("无法打开目录：\n%1\n原因：%2")
+                  .arg(defaultdir_,
+                       QString::fromStdString(files::describeerror(
+                           QFileInfo::exists(defaultdir_) ? ENOTDIR : ENOENT))),
+              QStringLiteral("错误"), Icon::critical});
+        return;
+    }
     if (!userinterface_.openurl(QUrl::fromLocalFile(defaultdir_))) {
-        tell({QStringLiteral("无法打开目录：\n%1").arg(defaultdir_), QStringLiteral("错误"),
-              Icon::critical});
+        tell({QStringLiteral("无法打开目录：\n%1\n原因：没有找到能打开它的程序").arg(defaultdir_),
+              QStringLiteral("错误"), Icon::critical});
     }
 }
 

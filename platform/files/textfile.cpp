@@ -87,6 +87,8 @@ std::string describeerror(int error)
         return "路径太长";
     case EIO:
         return "读写设备出错";
+    case EFBIG:
+        return "文件太大";
     case EMFILE:
     case ENFILE:
         return "打开的文件太多";

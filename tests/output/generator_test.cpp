@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace quillamy;
@@ -382,8 +384,13 @@ private slots:
         settingsfolder = parent + QStringLiteral("/Quillamy");
         const QString target = folder(QStringLiteral("unsaved"));
         userinterface.directoryanswers = {target};
-        generator().generate(lyricpath, workspace, Directoryoption::defaultdirectory,
-                             Nameoption::lyricname);
+        QStringList captions;
+        Generator command = generator();
+        command.onlabel1caption = [&](const QString &caption) { captions << caption; };
+        command.generate(lyricpath, workspace, Directoryoption::defaultdirectory,
+                         Nameoption::lyricname);
+        // The label shows only what is stored.
+        QVERIFY(captions.isEmpty());
         const auto messages = userinterface.messages();
         QCOMPARE(messages.size(), 3u);
         QCOMPARE(messages[0], firstuse);
@@ -392,6 +399,55 @@ private slots:
         // The chosen folder still serves this command.
         QCOMPARE(messages[2], written);
         QCOMPARE(readbytes(QDir(target).filePath(QStringLiteral("song.txt"))), expected);
+    }
+
+    void aWriteThatFailsHalfwayKeepsTheOldFile_data()
+    {
+        QTest::addColumn<Directoryoption>("directory");
+        QTest::addColumn<Nameoption>("name");
+        QTest::newRow("straight into the folder")
+            << Directoryoption::defaultdirectory << Nameoption::lyricname;
+        QTest::newRow("through the save dialog")
+            << Directoryoption::newdirectory << Nameoption::customname;
+    }
+    void aWriteThatFailsHalfwayKeepsTheOldFile()
+    {
+        QFETCH(Directoryoption, directory);
+        QFETCH(Nameoption, name);
+        const QString target = folder(QStringLiteral("halfway"));
+        storedefaultdir(target);
+        const QString old = QDir(target).filePath(QStringLiteral("song.txt"));
+        writebytes(old, "old");
+        userinterface.saveanswers = {old};
+        // A limit on the size of the files this process writes stops the write after its first
+        // bytes, for the superuser too.
+        rlimit limit {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit small {16, limit.rlim_max};
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        generator().generate(lyricpath, workspace, directory, name);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, previous);
+
+        QCOMPARE(readbytes(old), QByteArray("old"));
+        QCOMPARE(QDir(target).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        const auto messages = userinterface.messages();
+        QCOMPARE(messages.size(), 1u);
+        QCOMPARE(messages.front().caption, QStringLiteral("写入失败"));
+        QVERIFY(messages.front().text.contains(old));
+        QVERIFY(messages.front().text.contains(QStringLiteral("文件太大")));
+    }
+
+    void aConfirmationWithoutAPathWritesNothing()
+    {
+        storedefaultdir(folder(QStringLiteral("nopath")));
+        userinterface.saveanswers = {QString()};
+        Generator command = generator();
+        command.generate(lyricpath, workspace, Directoryoption::newdirectory,
+                         Nameoption::lyricname);
+        QCOMPARE(userinterface.messages(), (std::vector<Message> {abandoned}));
+        QVERIFY(command.savecancel());
     }
 
     void theLabelShowsAndOpensTheStoredFolder()
@@ -421,6 +477,17 @@ private slots:
                  QUrl::fromLocalFile(other).toString());
         QCOMPARE(userinterface.messages().back().icon, Icon::critical);
         QVERIFY(userinterface.messages().back().text.contains(other));
+        QVERIFY(userinterface.messages().back().text.contains(QStringLiteral("没有找到")));
+
+        // A stored folder that has gone is said so, and nothing is started for it.
+        userinterface.urlsopen = true;
+        QVERIFY(QDir(other).removeRecursively());
+        const std::size_t requested = userinterface.requestsof(Request::Kind::url).size();
+        command.label1click();
+        QCOMPARE(userinterface.requestsof(Request::Kind::url).size(), requested);
+        QCOMPARE(userinterface.messages().back().icon, Icon::critical);
+        QVERIFY(userinterface.messages().back().text.contains(other));
+        QVERIFY(userinterface.messages().back().text.contains(QStringLiteral("文件或目录不存在")));
     }
 };
 

@@ -461,6 +461,17 @@ private slots:
         QCOMPARE(ui->messages().back().text, QStringLiteral("此次转换共有1处报错"));
         QVERIFY(visible("Command5"));
         QVERIFY(enabled("Command2"));
+
+        // The file mended since: a conversion without problems asks nothing, shows no window,
+        // and leaves the show-problems button as it was until the next load.
+        control(shownproblemwindow(), "Command1")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        lyric(QStringLiteral("song.lrc"), "[00:01]mended\r\n");
+        convert();
+        QCOMPARE(text("Text2"), QStringLiteral("mended\r\n"));
+        QCOMPARE(ui->messages().size(), std::size_t(2));
+        QVERIFY(shownproblemwindow() == nullptr);
+        QVERIFY(visible("Command5"));
     }
 
     void loadfailures_data()

@@ -23,11 +23,6 @@ namespace {
 constexpr int margin = 4;
 constexpr qsizetype basicplane = 0x10000;
 
-bool islineend(QChar unit)
-{
-    return unit == u'\r' || unit == u'\n';
-}
-
 // Control characters are drawn as blanks: the font has no picture for them.
 bool iscontrol(char16_t unit)
 {
@@ -89,8 +84,10 @@ QString Textpane::selectedtext() const
 
 QRect Textpane::caretrect(qsizetype position) const
 {
+    // A position within a line end stands for the end of its line.
     const qsizetype line = lineof(position);
-    const qreal x = width(linetext(line), position - linestart(line));
+    const QStringView content = linetext(line);
+    const qreal x = width(content, std::min(position - linestart(line), content.size()));
     const int left = margin + static_cast<int>(std::floor(x)) - horizontalScrollBar()->value();
     const int top = margin + static_cast<int>(line - firstvisibleline()) * lineheight_;
     return {left, top, 1, lineheight_};
@@ -113,17 +110,29 @@ void Textpane::copy() const
 
 qreal Textpane::advance(QStringView line, qsizetype column, qsizetype &units) const
 {
-    const QChar unit = line[column];
-    if (unit.isHighSurrogate() && column + 1 < line.size() && line[column + 1].isLowSurrogate()) {
+    const char16_t unit = line[column].unicode();
+    if (QChar::isHighSurrogate(unit) && column + 1 < line.size() &&
+        line[column + 1].isLowSurrogate()) {
         units = 2;
-        return metrics_.horizontalAdvance(line.mid(column, 2).toString());
+        const char32_t character = QChar::surrogateToUcs4(unit, line[column + 1].unicode());
+        const auto known = pairadvances_.find(character);
+        if (known != pairadvances_.end())
+            return known->second;
+        const auto measured =
+            static_cast<float>(metrics_.horizontalAdvance(line.mid(column, 2).toString()));
+        pairadvances_.emplace(character, measured);
+        return measured;
     }
     units = 1;
-    float &known = advances_[unit.unicode()];
-    if (known < 0) {
-        const QChar shown = iscontrol(unit.unicode()) ? QChar(u' ') : unit;
-        known = static_cast<float>(metrics_.horizontalAdvance(shown));
-    }
+    return unitadvance(unit);
+}
+
+float Textpane::unitadvance(char16_t unit) const
+{
+    float &known = advances_[unit];
+    if (known < 0)
+        known = static_cast<float>(
+            metrics_.horizontalAdvance(iscontrol(unit) ? QChar(u' ') : QChar(unit)));
     return known;
 }
 
@@ -235,21 +244,28 @@ void Textpane::layoutlines()
     starts_.push_back(0);
     widest_ = 0;
     const QStringView text(text_);
-    qsizetype start = 0;
+    const QChar *units = text_.constData();
+    const qsizetype size = text_.size();
     qreal linewidth = 0;
-    qsizetype units = 1;
-    for (qsizetype position = 0; position < text.size(); position += units) {
-        if (!islineend(text[position])) {
-            linewidth += advance(text, position, units);
-            continue;
+    // The pass that every fill makes over the whole text: the common characters take the
+    // shortest way.
+    for (qsizetype position = 0; position < size;) {
+        const char16_t unit = units[position].unicode();
+        if (unit == u'\r' || unit == u'\n') {
+            const bool crlf = unit == u'\r' && position + 1 < size && units[position + 1] == u'\n';
+            position += crlf ? 2 : 1;
+            starts_.push_back(position);
+            widest_ = std::max(widest_, linewidth);
+            linewidth = 0;
+        } else if (QChar::isSurrogate(unit)) {
+            qsizetype taken = 1;
+            linewidth += advance(text, position, taken);
+            position += taken;
+        } else {
+            const float known = advances_[unit];
+            linewidth += known >= 0 ? known : unitadvance(unit);
+            ++position;
         }
-        units = text[position] == u'\r' && position + 1 < text.size() && text[position + 1] == u'\n'
-            ? 2
-            : 1;
-        start = position + units;
-        starts_.push_back(start);
-        widest_ = std::max(widest_, linewidth);
-        linewidth = 0;
     }
     widest_ = std::max(widest_, linewidth);
 }
@@ -261,6 +277,7 @@ void Textpane::fontchanged()
     lineheight_ = std::max(1, QFontMetrics(drawnfont_).lineSpacing());
     ascent_ = metrics_.ascent();
     advances_.assign(static_cast<std::size_t>(basicplane), -1.0F);
+    pairadvances_.clear();
     layoutlines();
     updatescrollbars();
     viewport()->update();
@@ -284,9 +301,10 @@ void Textpane::updatescrollbars()
 
 void Textpane::movecaret(qsizetype position, Selecting selecting)
 {
-    caret_ = position;
+    // An edit can join a CR and an LF into one line end around the caret: it stays in front.
+    caret_ = std::min(position, lineend(lineof(position)));
     if (selecting == Selecting::no)
-        anchor_ = position;
+        anchor_ = caret_;
     ensurecaretvisible();
     viewport()->update();
 }

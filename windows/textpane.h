@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <unordered_map>
 #include <vector>
 
 namespace quillamy::windows {
@@ -86,6 +87,7 @@ private:
     // The advance of the character at `column` of `line` (one code unit, or a surrogate pair
     // together), and in `units` how many code units it takes.
     [[nodiscard]] qreal advance(QStringView line, qsizetype column, qsizetype &units) const;
+    [[nodiscard]] float unitadvance(char16_t unit) const;
     [[nodiscard]] qreal width(QStringView line, qsizetype columns) const;
     // The column of `line` whose caret place is nearest to `x`, measured from the line's start.
     [[nodiscard]] qsizetype columnat(QStringView line, qreal x) const;
@@ -127,6 +129,8 @@ private:
     // The advance of every code unit of the Basic Multilingual Plane met so far, or a negative
     // number for one not yet looked up.
     mutable std::vector<float> advances_;
+    // The same for the characters beyond it, which take a surrogate pair.
+    mutable std::unordered_map<char32_t, float> pairadvances_;
 };
 
 } // namespace quillamy::windows

@@ -212,7 +212,7 @@ private slots:
             << 1 << 6 << QPoint(2, 0) << false << QStringLiteral("bc\r\nd");
         QTest::newRow("let go in the second half of a character")
             << 1 << 7 << QPoint(-2, 0) << false << QStringLiteral("bc\r\nde");
-        QTest::newRow("a click selects nothing") << 4 << 4 << QPoint() << false << QString();
+        QTest::newRow("a click selects nothing") << 6 << 6 << QPoint() << false << QString();
     }
 
     void mouseselection()
@@ -408,6 +408,10 @@ private slots:
         QTest::newRow("Backspace takes a character outside the basic plane whole")
             << editable << QStringLiteral("x😀") << QList {key(Qt::Key_End), key(Qt::Key_Backspace)}
             << QString() << QStringLiteral("x");
+        QTest::newRow("a CR and an LF that an edit joins keep the caret in front")
+            << editable << QStringLiteral("a\rX\nb")
+            << QList {key(Qt::Key_Down), key(Qt::Key_Delete), key(Qt::Key_Y)} << QString()
+            << QStringLiteral("ay\r\nb");
         QTest::newRow("typing replaces the selection")
             << editable << QStringLiteral("abc\r\n")
             << QList {key(Qt::Key_End, Qt::ShiftModifier), key(Qt::Key_Z)} << QString()

@@ -6,7 +6,8 @@
 // The pane keeps its text as one string and the offsets at which its lines start, and lays out
 // and draws only the lines in view. Filling it is one pass over the text, however many lines it
 // has; a line's width is the sum of its characters' advances in the pane's font, which the pane
-// looks up once per character and font.
+// looks up once per character and font. Control characters, the tab among them, are drawn as
+// one blank each.
 
 #include <QAbstractScrollArea>
 #include <QFont>

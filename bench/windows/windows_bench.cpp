@@ -151,6 +151,14 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 
+    // What the commands left in the panes, to be sure that each did its whole work.
+    const auto lines = [&state](const char *name) {
+        return static_cast<long long>(
+            state.form1->findChild<windows::Textpane *>(QString::fromLatin1(name))->linecount());
+    };
+    std::printf("preview pane: %lld lines, result pane: %lld lines\n", lines("Text1"),
+                lines("Text2"));
+
     const double enginetime = collector.seconds["engine"];
     if (enginetime > 0) {
         for (const char *command : {"loadcommand", "convertcommand", "problemwindow"}) {

@@ -260,6 +260,16 @@ void Workspace::sortbytime()
     // them. Times are never negative, so their bit patterns order as the times do, and a
     // least-significant-digit radix sort on those bits, stable at every pass, gives that order in
     // linear time.
+    // Below a few thousand entries the radix sort's fixed cost (its count table) outweighs what it
+    // saves, and a merge sort, stable too, gives the same order.
+    constexpr std::size_t radixfrom = 4096;
+    if (entries_.size() < radixfrom) {
+        std::stable_sort(entries_.begin(), entries_.end(),
+                         [](const Timelineentry &a, const Timelineentry &b) {
+                             return a.entrytime < b.entrytime;
+                         });
+        return;
+    }
     static_assert(sizeof(double) == sizeof(std::uint64_t));
     constexpr unsigned digitbits = 16;
     constexpr std::size_t buckets = std::size_t {1} << digitbits;

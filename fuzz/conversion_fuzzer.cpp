@@ -11,12 +11,10 @@
 #include "platform/files/textcodec.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iconv.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -238,35 +236,9 @@ Model modelconvert(const std::u16string &text)
 
 // ---- Encodings -------------------------------------------------------------------------------
 
-const char *nativeutf16()
-{
-    return std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
-}
-
-// Whether the C library's GB18030 converter has a form for the BMP character `c`. A few private-use
-// characters, which GB18030-2022 moved to standard code points, have none in glibc 2.36 and later.
-bool gb18030encodable(char16_t c)
-{
-    static std::vector<signed char> known(0x10000, -1);
-    if (known[c] < 0) {
-        iconv_t descriptor = iconv_open("GB18030", nativeutf16());
-        require(descriptor != reinterpret_cast<iconv_t>(-1), "iconv knows GB18030");
-        char *in = reinterpret_cast<char *>(&c);
-        std::size_t inleft = sizeof c;
-        char out[8];
-        char *outp = out;
-        std::size_t outleft = sizeof out;
-        known[c] = iconv(descriptor, &in, &inleft, &outp, &outleft) != static_cast<std::size_t>(-1);
-        iconv_close(descriptor);
-    }
-    return known[c] != 0;
-}
-
-enum class Target { utf8, gb18030 };
-
-// What an encoder must write for `text`: U+FFFD for each lone surrogate and, in GB18030, for each
-// character that the converter cannot encode.
-std::u16string encodable(std::u16string_view text, Target target)
+// What an encoder must write for `text`: U+FFFD for each lone surrogate. Both encodings have a
+// form for every character.
+std::u16string encodable(std::u16string_view text)
 {
     std::u16string clean;
     for (std::size_t k = 0; k < text.size(); ++k) {
@@ -278,27 +250,9 @@ std::u16string encodable(std::u16string_view text, Target target)
             clean.push_back(text[++k]);
             continue;
         }
-        const bool lost = high || low || (target == Target::gb18030 && !gb18030encodable(c));
-        clean.push_back(lost ? u'\uFFFD' : c);
+        clean.push_back(high || low ? u'\uFFFD' : c);
     }
     return clean;
-}
-
-// Decodes GB18030 bytes directly, so that the check does not depend on the guess of decodetext.
-std::u16string fromgb18030(std::string_view bytes)
-{
-    iconv_t descriptor = iconv_open(nativeutf16(), "GB18030");
-    require(descriptor != reinterpret_cast<iconv_t>(-1), "iconv knows GB18030");
-    std::u16string text(bytes.size() + 1, u'\0');
-    char *in = const_cast<char *>(bytes.data());
-    std::size_t inleft = bytes.size();
-    char *out = reinterpret_cast<char *>(text.data());
-    std::size_t outleft = text.size() * sizeof(char16_t);
-    const std::size_t result = iconv(descriptor, &in, &inleft, &out, &outleft);
-    iconv_close(descriptor);
-    require(result != static_cast<std::size_t>(-1), "the GB18030 result file decodes");
-    text.resize(text.size() - outleft / sizeof(char16_t));
-    return text;
 }
 
 } // namespace
@@ -336,7 +290,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(workspace.problems().messages() == problems, "converting twice gives the same log");
 
     // The result file in both encodings holds the result text and one more line end, nothing lost.
-    const std::u16string expected = encodable(txtall + u"\r\n", Target::utf8);
+    const std::u16string expected = encodable(txtall + u"\r\n");
     const std::string utf8 = files::resultfilebytes(txtall, files::Encoding::utf8);
     const std::string gb18030 = files::resultfilebytes(txtall, files::Encoding::gb18030);
     require(utf8.ends_with("\r\n") && gb18030.ends_with("\r\n"), "result file ends in CR LF");
@@ -348,7 +302,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             "GB18030 result file from the workspace");
     require(!utf8.starts_with("\xEF\xBB\xBF") || expected.starts_with(u"\uFEFF"),
             "no byte-order mark of its own");
-    require(fromgb18030(gb18030) == encodable(txtall + u"\r\n", Target::gb18030),
+    // Read back as GB18030 outright, so that the check does not rest on the guess of decodetext.
+    require(files::decodetext(gb18030, files::Encoding::gb18030) == expected,
             "GB18030 result file holds the result text");
     const files::Decodedtext reread = files::decodetext(utf8);
     // A result text that itself begins with U+FEFF reads back without it, as a byte-order mark.

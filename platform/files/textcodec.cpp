@@ -1,11 +1,13 @@
 #include "textcodec.h"
 
-#include <bit>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ucnv_err.h>
+
+#include <array>
 #include <cassert>
-#include <cerrno>
-#include <cstring>
-#include <iconv.h>
-#include <system_error>
+#include <stdexcept>
+#include <string>
 
 namespace quillamy::files {
 
@@ -13,93 +15,131 @@ namespace {
 
 constexpr char16_t replacementcharacter = u'\uFFFD';
 
-const char *nativeutf16()
+// ICU's characters are UTF-16 code units, as ours are.
+static_assert(sizeof(UChar) == sizeof(char16_t));
+
+// Text is converted through a buffer of this many units at a time and appended from there, so
+// that no output buffer has to be sized, or cleared, for the worst case up front.
+constexpr std::size_t chunk = 16384;
+
+// Writes U+FFFD for each sequence of bytes that does not decode, whatever the encoding's own
+// substitution character.
+void replacewithfffd(const void *, UConverterToUnicodeArgs *arguments, const char *, int32_t,
+                     UConverterCallbackReason reason, UErrorCode *error)
 {
-    return std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+    if (reason > UCNV_IRREGULAR)
+        return;
+    *error = U_ZERO_ERROR;
+    static constexpr UChar replacement[] = {replacementcharacter};
+    ucnv_cbToUWriteUChars(arguments, replacement, 1, 0, error);
 }
+
+const char *icuname(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::utf8:
+        return "UTF-8";
+    case Encoding::utf16le:
+        return "UTF-16LE";
+    case Encoding::utf16be:
+        return "UTF-16BE";
+    case Encoding::gb18030:
+        break;
+    }
+    return "GB18030";
+}
+
+enum class Onerror { replace, stop };
 
 } // namespace
 
 namespace detail {
 
-// One iconv conversion descriptor, closed with its owner.
-class Iconv
+// One ICU converter, closed with its owner.
+class Converter
 {
 public:
-    Iconv(const char *to, const char *from) : descriptor(iconv_open(to, from))
+    explicit Converter(Encoding encoding)
     {
-        // Every encoding used here is part of the C library; only a broken installation lacks one.
-        if (descriptor == reinterpret_cast<iconv_t>(-1))
-            throw std::system_error(errno, std::generic_category(),
-                                    std::string("iconv cannot convert from ") + from + " to " + to);
+        UErrorCode error = U_ZERO_ERROR;
+        handle = ucnv_open(icuname(encoding), &error);
+        // ICU carries every encoding used here; only a broken installation lacks one.
+        if (U_FAILURE(error))
+            throw std::runtime_error(std::string("ICU cannot convert ") + icuname(encoding) + ": " +
+                                     u_errorName(error));
+        // A lone surrogate, the one thing no encoding can hold, is written as U+FFFD.
+        static constexpr UChar replacement[] = {replacementcharacter};
+        error = U_ZERO_ERROR;
+        ucnv_setSubstString(handle, replacement, 1, &error);
     }
-    ~Iconv() { iconv_close(descriptor); }
-    Iconv(const Iconv &) = delete;
-    Iconv &operator=(const Iconv &) = delete;
+    ~Converter() { ucnv_close(handle); }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
 
-    enum class Stop { done, invalid, incomplete };
-
-    // Converts as much of `input` as it can into `output`, growing it as needed. On an invalid or
-    // incomplete sequence it stops there and `input` starts with that sequence.
-    template<typename Output> Stop run(std::string_view &input, Output &output)
+    // Decodes all of `bytes` onto the end of `text`. With Onerror::stop, false at the first
+    // sequence that does not decode; `text` then holds part of the text.
+    bool decode(std::string_view bytes, std::u16string &text, Onerror onerror)
     {
-        using Unit = typename Output::value_type;
-        std::size_t written = output.size();
-        if (output.size() < written + input.size() + 16)
-            output.resize(written + input.size() + 16);
+        UErrorCode error = U_ZERO_ERROR;
+        if (onerror == Onerror::stop)
+            ucnv_setToUCallBack(handle, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+        else
+            ucnv_setToUCallBack(handle, replacewithfffd, nullptr, nullptr, nullptr, &error);
+        ucnv_resetToUnicode(handle);
+        std::array<UChar, chunk> buffer;
+        const char *source = bytes.data();
+        const char *const end = bytes.data() + bytes.size();
         for (;;) {
-            // iconv's interface takes non-const pointers; it reads the input only.
-            char *in = const_cast<char *>(input.data());
-            std::size_t inleft = input.size();
-            char *out = reinterpret_cast<char *>(output.data() + written);
-            std::size_t outleft = (output.size() - written) * sizeof(Unit);
-            const std::size_t result = iconv(descriptor, &in, &inleft, &out, &outleft);
-            const int error = errno;
-            input.remove_prefix(input.size() - inleft);
-            written = static_cast<std::size_t>(reinterpret_cast<Unit *>(out) - output.data());
-            if (result != static_cast<std::size_t>(-1)) {
-                output.resize(written);
-                return Stop::done;
-            }
-            if (error == E2BIG) {
-                output.resize(output.size() + output.size() / 2 + 16);
+            UChar *target = buffer.data();
+            error = U_ZERO_ERROR;
+            ucnv_toUnicode(handle, &target, buffer.data() + buffer.size(), &source, end, nullptr,
+                           true, &error);
+            text.append(reinterpret_cast<const char16_t *>(buffer.data()),
+                        static_cast<std::size_t>(target - buffer.data()));
+            if (error == U_BUFFER_OVERFLOW_ERROR)
                 continue;
-            }
-            output.resize(written);
-            return error == EINVAL ? Stop::incomplete : Stop::invalid;
+            return U_SUCCESS(error);
+        }
+    }
+
+    // Encodes all of `text` onto the end of `bytes`.
+    void encode(std::u16string_view text, std::string &bytes)
+    {
+        ucnv_resetFromUnicode(handle);
+        std::array<char, chunk> buffer;
+        const auto *source = reinterpret_cast<const UChar *>(text.data());
+        const UChar *const end = source + text.size();
+        for (;;) {
+            char *target = buffer.data();
+            UErrorCode error = U_ZERO_ERROR;
+            ucnv_fromUnicode(handle, &target, buffer.data() + buffer.size(), &source, end, nullptr,
+                             true, &error);
+            bytes.append(buffer.data(), static_cast<std::size_t>(target - buffer.data()));
+            if (error == U_BUFFER_OVERFLOW_ERROR)
+                continue;
+            // Substitution covers every unencodable unit, so nothing else can stop the encoder.
+            assert(U_SUCCESS(error));
+            return;
         }
     }
 
 private:
-    iconv_t descriptor;
+    UConverter *handle = nullptr;
 };
 
 } // namespace detail
 
 namespace {
 
-using Converter = detail::Iconv;
-
-// Decodes bytes in `from` to native UTF-16, putting U+FFFD for each byte that does not decode.
-std::u16string decodelenient(std::string_view bytes, const char *from)
+std::u16string decodelenient(std::string_view bytes, Encoding encoding)
 {
-    Converter converter(nativeutf16(), from);
     std::u16string text;
     text.reserve(bytes.size());
-    while (converter.run(bytes, text) != Converter::Stop::done) {
-        text.push_back(replacementcharacter);
-        bytes.remove_prefix(1);
-    }
+    detail::Converter(encoding).decode(bytes, text, Onerror::replace);
     return text;
 }
 
-bool decodestrictutf8(std::string_view bytes, std::u16string &text)
-{
-    Converter converter(nativeutf16(), "UTF-8");
-    text.reserve(bytes.size());
-    return converter.run(bytes, text) == Converter::Stop::done;
-}
-
+// Code units are copied as they stand, lone surrogates included: the text is UTF-16 already.
 std::u16string fromutf16(std::string_view bytes, Encoding encoding)
 {
     std::u16string text;
@@ -116,32 +156,35 @@ std::u16string fromutf16(std::string_view bytes, Encoding encoding)
     return text;
 }
 
-bool startswith(std::string_view bytes, std::string_view mark)
-{
-    return bytes.starts_with(mark);
-}
-
 } // namespace
 
 Decodedtext decodetext(std::string_view bytes)
 {
-    if (startswith(bytes, "\xEF\xBB\xBF")) {
-        bytes.remove_prefix(3);
-        return {decodelenient(bytes, "UTF-8"), Encoding::utf8};
-    }
-    if (startswith(bytes, "\xFF\xFE"))
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return {decodelenient(bytes.substr(3), Encoding::utf8), Encoding::utf8};
+    if (bytes.starts_with("\xFF\xFE"))
         return {fromutf16(bytes.substr(2), Encoding::utf16le), Encoding::utf16le};
-    if (startswith(bytes, "\xFE\xFF"))
+    if (bytes.starts_with("\xFE\xFF"))
         return {fromutf16(bytes.substr(2), Encoding::utf16be), Encoding::utf16be};
     Decodedtext decoded {{}, Encoding::utf8};
-    if (decodestrictutf8(bytes, decoded.text))
+    decoded.text.reserve(bytes.size());
+    if (detail::Converter(Encoding::utf8).decode(bytes, decoded.text, Onerror::stop))
         return decoded;
-    return {decodelenient(bytes, "GB18030"), Encoding::gb18030};
+    // Not UTF-8: decoded again from the start, into the room the attempt left.
+    decoded.text.clear();
+    decoded.encoding = Encoding::gb18030;
+    detail::Converter(Encoding::gb18030).decode(bytes, decoded.text, Onerror::replace);
+    return decoded;
 }
 
-Encoder::Encoder(Encoding encoding)
-    : converter(std::make_unique<detail::Iconv>(encoding == Encoding::utf8 ? "UTF-8" : "GB18030",
-                                                nativeutf16()))
+std::u16string decodetext(std::string_view bytes, Encoding encoding)
+{
+    if (encoding == Encoding::utf16le || encoding == Encoding::utf16be)
+        return fromutf16(bytes, encoding);
+    return decodelenient(bytes, encoding);
+}
+
+Encoder::Encoder(Encoding encoding) : converter(std::make_unique<detail::Converter>(encoding))
 {
     assert(encoding == Encoding::utf8 || encoding == Encoding::gb18030);
 }
@@ -150,31 +193,7 @@ Encoder::~Encoder() = default;
 
 void Encoder::append(std::u16string_view text, std::string &bytes)
 {
-    detail::Iconv &iconv = *converter;
-    std::string_view input(reinterpret_cast<const char *>(text.data()),
-                           text.size() * sizeof(char16_t));
-    while (iconv.run(input, bytes) != detail::Iconv::Stop::done) {
-        // Only a lone surrogate stops the conversion: every Unicode character has a form in both.
-        static constexpr char16_t replacement[] = {replacementcharacter};
-        std::string_view substitute(reinterpret_cast<const char *>(replacement),
-                                    sizeof replacement);
-        iconv.run(substitute, bytes);
-        input.remove_prefix(std::min(input.size(), sizeof(char16_t)));
-    }
-}
-
-std::u16string decodetext(std::string_view bytes, Encoding encoding)
-{
-    switch (encoding) {
-    case Encoding::utf8:
-        return decodelenient(bytes, "UTF-8");
-    case Encoding::utf16le:
-    case Encoding::utf16be:
-        return fromutf16(bytes, encoding);
-    case Encoding::gb18030:
-        break;
-    }
-    return decodelenient(bytes, "GB18030");
+    converter->encode(text, bytes);
 }
 
 std::string encodetext(std::u16string_view text, Encoding encoding)

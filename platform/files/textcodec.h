@@ -1,6 +1,6 @@
 #pragma once
 
-// Bytes of a text file to UTF-16 and back, through the C library's iconv.
+// Bytes of a text file to UTF-16 and back, through ICU's converters.
 
 #include <memory>
 #include <string>
@@ -9,7 +9,7 @@
 namespace quillamy::files {
 
 namespace detail {
-class Iconv;
+class Converter;
 }
 
 enum class Encoding { utf8, utf16le, utf16be, gb18030 };
@@ -44,7 +44,7 @@ public:
     void append(std::u16string_view text, std::string &bytes);
 
 private:
-    std::unique_ptr<detail::Iconv> converter;
+    std::unique_ptr<detail::Converter> converter;
 };
 
 } // namespace quillamy::files

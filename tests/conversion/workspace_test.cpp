@@ -375,20 +375,28 @@ TEST(Timeline, OrdersEveryValidTagByTime)
     }
 }
 
-TEST(Timeline, SortGivesTheOrderOfNeighbourExchanges)
+class Sortorder : public testing::TestWithParam<int>
+{ };
+
+TEST_P(Sortorder, IsTheOrderOfNeighbourExchanges)
 {
     // The order a sort that exchanges neighbours only when the first is strictly later leaves:
-    // equal times keep their gathering order. Checked on random times with many ties.
+    // equal times keep their gathering order. Checked on random times with many ties, for a
+    // timeline short enough to be merge-sorted and one long enough to be radix-sorted.
+    const int linecount = GetParam();
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> centiseconds(0, 300);
+    std::uniform_int_distribution<int> centiseconds(0, linecount);
+    const auto twodigits = [](int value) {
+        return std::u16string {static_cast<char16_t>(u'0' + value / 10),
+                               static_cast<char16_t>(u'0' + value % 10)};
+    };
     std::vector<std::u16string> lines;
-    for (int line = 0; line < 400; ++line) {
+    for (int line = 0; line < linecount; ++line) {
         std::u16string text;
         for (int tag = 0; tag < 1 + line % 3; ++tag) {
             const int value = centiseconds(random);
-            const std::u16string seconds = decimal(static_cast<std::uint64_t>(value / 100));
-            const std::u16string hundredths = decimal(static_cast<std::uint64_t>(value % 100));
-            text += u"[00:0" + seconds + u"." + (value % 100 < 10 ? u"0" : u"") + hundredths + u"]";
+            text += u"[" + twodigits(value / 6000) + u":" + twodigits(value / 100 % 60) + u"." +
+                twodigits(value % 100) + u"]";
         }
         text += u"line " + decimal(static_cast<std::uint64_t>(line));
         lines.push_back(text);
@@ -422,6 +430,8 @@ TEST(Timeline, SortGivesTheOrderOfNeighbourExchanges)
         EXPECT_EQ(workspace.entrytext(workspace.entries()[k]), expected[k].text) << k;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Timelines, Sortorder, testing::Values(400, 4000));
 
 TEST(Conversion, RepeatedConversionGivesTheSameResult)
 {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,6 +90,8 @@ TEST(Encoding, WritesGb18030OrUtf8WithoutAMark)
         {u"€", Encoding::gb18030, bytesof({0xA2, 0xE3})},
         {u"\u0080", Encoding::gb18030, bytesof({0x81, 0x30, 0x81, 0x30})},
         {u"🎵", Encoding::gb18030, bytesof({0x94, 0x39, 0xC1, 0x39})},
+        // Private-use characters that GB18030 gives two-byte codes.
+        {u"\uE831\uE78D", Encoding::gb18030, bytesof({0xFE, 0x6C, 0xA6, 0xD9})},
         {u"a\xD800"
          "b",
          Encoding::gb18030, bytesof({0x61, 0x84, 0x31, 0xA4, 0x37, 0x62})},
@@ -102,7 +105,14 @@ TEST(Encoding, WritesGb18030OrUtf8WithoutAMark)
 TEST(Encoding, EveryCharacterSurvivesARoundTrip)
 {
     std::u16string text;
-    for (char32_t c = 1; c < 0x110000; c += 97) {
+    // A sample of every plane, and the whole private-use area of the first, where GB18030 keeps
+    // codes of its own.
+    std::vector<char32_t> characters;
+    for (char32_t c = 1; c < 0x110000; c += 97)
+        characters.push_back(c);
+    for (char32_t c = 0xE000; c < 0xF900; ++c)
+        characters.push_back(c);
+    for (const char32_t c : characters) {
         if (c >= 0xD800 && c < 0xE000)
             continue;
         if (c < 0x10000) {

@@ -2,6 +2,7 @@
 // file to load at start, as the load button loads the file its dialog gives.
 
 #include "platform/desktop/qtuserinterface.h"
+#include "platform/desktop/translations.h"
 #include "windows/form1.h"
 #include "windows/startup.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral("1.6.0"));
     // The coloured button faces need a style that paints buttons in their palette's colour.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    quillamy::desktop::installqttranslation(&application);
 
     quillamy::desktop::Qtuserinterface userinterface;
     quillamy::windows::Form1 form1(userinterface);

@@ -2,6 +2,7 @@
 // test once it is open.
 
 #include "platform/desktop/qtuserinterface.h"
+#include "platform/desktop/translations.h"
 #include "tests/windows/windowtesting.h"
 #include "windows/form1.h"
 
@@ -122,6 +123,22 @@ private slots:
         });
         QCOMPARE(ui.asksavefile(nullptr, proposed), std::optional<QString>(proposed));
         QVERIFY(!confirms);
+    }
+
+    void dialogsSpeakChinese()
+    {
+        QObject owner;
+        QVERIFY(quillamy::desktop::installqttranslation(&owner));
+        QString accept;
+        whenopen<QFileDialog>([&](QFileDialog *dialog) {
+            for (auto *button : dialog->findChildren<QPushButton *>()) {
+                if (button->isDefault())
+                    accept = button->text();
+            }
+            dialog->reject();
+        });
+        QCOMPARE(ui.askopenfile(nullptr, quillamy::windows::lyricfilters()), std::nullopt);
+        QVERIFY2(accept.contains(QStringLiteral("打开")), qPrintable(accept));
     }
 
     void folderpicker()

@@ -5,6 +5,7 @@
 //   screenshot LYRICFILE DIRECTORY
 
 #include "platform/desktop/qtuserinterface.h"
+#include "platform/desktop/translations.h"
 #include "windows/form1.h"
 
 #include <QApplication>
@@ -76,6 +77,7 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillamy"));
+    quillamy::desktop::installqttranslation(&application);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     if (argc != 3) {
         std::fputs("usage: screenshot LYRICFILE DIRECTORY\n", stderr);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -376,6 +379,32 @@ TEST_F(Lrc2txt, LeavesAnOlderResultWholeInADirectoryItCannotWrite)
     const Outcome outcome = run({"-o", "out", "a.lrc"});
     EXPECT_EQ(outcome.status, 2);
     EXPECT_NE(outcome.err.find("lrc2txt: out/a.txt: 无法写入：没有访问权限\n"), std::string::npos);
+    EXPECT_EQ(readbytes(work / "out" / "a.txt"), "older result");
+    EXPECT_EQ(filesbelow(work / "out"), (std::set<std::string> {"a.txt"}));
+}
+
+TEST_F(Lrc2txt, LeavesAnOlderResultWholeWhenAWriteFailsHalfway)
+{
+    // A limit on the size of the files that lrc2txt writes stops its result after the first
+    // kilobyte, for root as for anyone; the signal that the limit sends is ignored, as lrc2txt
+    // inherits that.
+    std::string lyric;
+    for (int line = 0; line < 200; ++line)
+        lyric += "[00:01.00]a line long enough to pass the limit soon\r\n";
+    writebytes(work / "a.lrc", lyric);
+    writebytes(work / "out" / "a.txt", "older result");
+    rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small {1024, limit.rlim_max};
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Outcome outcome = run({"-o", "out", "a.lrc"});
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find("lrc2txt: out/a.txt: 无法写入：文件太大\n"), std::string::npos)
+        << outcome.err;
     EXPECT_EQ(readbytes(work / "out" / "a.txt"), "older result");
     EXPECT_EQ(filesbelow(work / "out"), (std::set<std::string> {"a.txt"}));
 }

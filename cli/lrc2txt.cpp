@@ -95,12 +95,16 @@ std::string digits(std::size_t number)
     return std::to_string(number);
 }
 
+// A name ending in ".lrc" in any case; a file named ".lrc" alone is a lyric file too.
 bool islyricfilename(const fs::path &path)
 {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
+    std::string name = path.filename().string();
+    if (name.size() < 4)
+        return false;
+    name.erase(0, name.size() - 4);
+    std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
-    return extension == ".lrc";
+    return name == ".lrc";
 }
 
 // A file on disk, whatever path names it.
@@ -171,11 +175,16 @@ public:
     {
         for (const std::string &path : options.paths)
             expand(path);
-        for (const Input &input : inputs) {
-            if (const std::optional<Fileid> id =
-                    input.fromstandardinput ? std::nullopt : fileid(input.path))
-                inputids.insert(*id);
+        // A file named twice, by the same path or through a directory, is converted once.
+        std::vector<Input> unique;
+        for (Input &input : inputs) {
+            const std::optional<Fileid> id =
+                input.fromstandardinput ? std::nullopt : fileid(input.path);
+            if (id && !inputids.insert(*id).second)
+                continue;
+            unique.push_back(std::move(input));
         }
+        inputs = std::move(unique);
         if (options.outputdir)
             makeoutputdir(*options.outputdir);
         for (std::size_t k = 0; k < inputs.size(); ++k) {

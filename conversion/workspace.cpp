@@ -143,14 +143,23 @@ std::size_t Workspace::adopt(std::u16string_view line)
     return offset;
 }
 
+void Workspace::settle() const
+{
+    // A result text that is still to be written out is written now, before a stage changes what
+    // it is made of.
+    (void)txtall();
+}
+
 void Workspace::readline(std::u16string_view line)
 {
+    settle();
     const std::size_t offset = adopt(line);
     readat(offset, line.size());
 }
 
 void Workspace::splittags(std::u16string_view line)
 {
+    settle();
     const std::size_t offset = adopt(line);
     splitat(offset, line.size());
 }
@@ -245,6 +254,7 @@ void Workspace::checktags()
 
 void Workspace::collecttimes()
 {
+    settle();
     for (std::size_t index = 0; index < lines_.size(); ++index) {
         for (const Timetag &tag : tags(lines_[index])) {
             if (!tag.tagbad)
@@ -255,6 +265,7 @@ void Workspace::collecttimes()
 
 void Workspace::sortbytime()
 {
+    settle();
     // Entries of equal time keep the order in which they were gathered, by body line first and
     // by tag within a line, as a sort that only ever exchanges neighbours out of order would leave
     // them. Times are never negative, so their bit patterns order as the times do, and a
@@ -315,6 +326,7 @@ void Workspace::writeresult() const
     for (const Timelineentry &entry : entries_)
         size += lines_[entry.line].textlength + lineend.size();
     txtall_.resize(size);
+    bodystart_ = txthead_.size();
     // Lines are short: copying them character by character beats a library call for each.
     char16_t *out = std::copy(txthead_.begin(), txthead_.end(), txtall_.data());
     for (const Timelineentry &entry : entries_) {
@@ -330,6 +342,7 @@ void Workspace::resetall()
     text_.clear();
     txtall_.clear();
     resultbuilt_ = true;
+    bodystart_ = 0;
     txthead_.clear();
     bodyline_ = 0;
     lines_.clear();

@@ -137,7 +137,8 @@ public:
     [[nodiscard]] const std::u16string &txthead() const { return txthead_; }
     [[nodiscard]] std::u16string_view txtbody() const
     {
-        return std::u16string_view(txtall()).substr(txthead_.size());
+        const std::u16string_view all = txtall();
+        return all.substr(bodystart_);
     }
     [[nodiscard]] std::int64_t bodyline() const { return bodyline_; }
     [[nodiscard]] const Problemlog &problems() const { return log_; }
@@ -167,11 +168,13 @@ private:
     void readat(std::size_t offset, std::size_t length);
     void splitat(std::size_t offset, std::size_t length);
     void writeresult() const;
+    void settle() const;
 
     // Every line the workspace has read, so that stored lines and tags can point into it.
     std::u16string text_;
     mutable std::u16string txtall_;
     mutable bool resultbuilt_ = true;
+    mutable std::size_t bodystart_ = 0; // where the body text starts in txtall_
     std::u16string txthead_;
     std::int64_t bodyline_ = 0;
     std::vector<Storedline> lines_;

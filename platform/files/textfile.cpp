@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,10 +53,19 @@ bool writeall(int descriptor, std::string_view bytes)
     return true;
 }
 
+// What a new file's permissions would be: read and write for all, less the process's creation
+// mask. The mask is read, not set and set back, which would race with other threads creating
+// files meanwhile.
 mode_t newfilemode()
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
+    mode_t mask = 022;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Umask:")) {
+            mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+            break;
+        }
+    }
     return static_cast<mode_t>(0666 & ~mask);
 }
 
@@ -129,7 +140,8 @@ Writeresult writefile(const std::filesystem::path &path, std::string_view bytes)
 {
     const std::filesystem::path directory =
         path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::string temporary = (directory / ("." + path.filename().string() + ".XXXXXX")).string();
+    // A short name of its own, so that a file name near the system's limit still fits.
+    std::string temporary = (directory / ".quillamy-XXXXXX").string();
 
     struct stat existing
     { };
@@ -140,20 +152,23 @@ Writeresult writefile(const std::filesystem::path &path, std::string_view bytes)
     Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (file.get() < 0)
         return failure(errno);
-    const mode_t mode = replacing ? (existing.st_mode & 07777) : newfilemode();
-    const bool written =
-        writeall(file.get(), bytes) && ::fchmod(file.get(), mode) == 0 && ::fsync(file.get()) == 0;
-    const int writeerror = errno;
-    if (!written || !file.close()) {
-        const int error = written ? errno : writeerror;
+    const auto abandon = [&](int error) {
         ::unlink(temporary.c_str());
         return failure(error);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return failure(error);
-    }
+    };
+    if (!writeall(file.get(), bytes))
+        return abandon(errno);
+    // A replaced file keeps its permissions, a new one gets the usual ones. File systems that keep
+    // no permissions (some network and FUSE ones) refuse, which harms nothing.
+    (void)::fchmod(file.get(), replacing ? (existing.st_mode & 07777) : newfilemode());
+    // The bytes are on the disk before the name moves to them; a file system that cannot sync
+    // says so with EINVAL, and the write stands.
+    if (::fsync(file.get()) != 0 && errno != EINVAL)
+        return abandon(errno);
+    if (!file.close())
+        return abandon(errno);
+    if (::rename(temporary.c_str(), path.c_str()) != 0)
+        return abandon(errno);
     return {true, {}};
 }
 

@@ -278,6 +278,21 @@ TEST_F(Lrc2txt, ConvertsTheLyricFilesOfADirectory)
     EXPECT_EQ(recursive.err, "lrc2txt: 共 3 个文件：已转换 3 个（其中有报错 0 个），失败 0 个\n");
 }
 
+TEST_F(Lrc2txt, ConvertsAFileNamedTwiceOnce)
+{
+    // Named twice, through its directory and a hard link: one conversion, one result, no error.
+    writebytes(work / "in" / "a.lrc", goodlyric);
+    writebytes(work / "in" / ".lrc", goodlyric);
+    fs::create_hard_link(work / "in" / "a.lrc", work / "link.lrc");
+    const Outcome outcome = run({"in/a.lrc", "in", "in/a.lrc", "link.lrc"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "lrc2txt: 共 2 个文件：已转换 2 个（其中有报错 0 个），失败 0 个\n");
+    // A file named ".lrc" alone is a lyric file; its base name is empty.
+    EXPECT_EQ(filesbelow(work / "in"), (std::set<std::string> {".lrc", ".txt", "a.lrc", "a.txt"}));
+    EXPECT_EQ(filesbelow(work),
+              (std::set<std::string> {"in/.lrc", "in/.txt", "in/a.lrc", "in/a.txt", "link.lrc"}));
+}
+
 TEST_F(Lrc2txt, WritesIntoANewOutputDirectory)
 {
     writebytes(work / "in" / "a.lrc", goodlyric);

@@ -149,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         Splitcase {"UnclosedTag", u"[00:01", {}, u"", false, false},
         Splitcase {"CloseTooFar", u"[length: 03:45]", {}, u"", false, false},
         Splitcase {"CloseAtTwelve", u"[00:01.0000]abc", {}, u"", false, false},
+        Splitcase {"CloseAtFiveOnly", u"[0:01]xxxxxxxxxx", {}, u"", false, false},
+        Splitcase {"FirstCloseInReach", u"[00:01]1]xyz", {u"[00:01]"}, u"1]xyz", false, true},
         Splitcase {"EmptyLine", u"", {}, u"", false, true},
         Splitcase {"PlainText", u"plain text", {}, u"plain text", false, true},
         Splitcase {"BracketLast", u"x[", {}, u"x[", false, true},
@@ -228,8 +230,9 @@ TEST_P(Rejectedtag, IsLoggedAndGivesNoLine)
 INSTANTIATE_TEST_SUITE_P(Tags, Rejectedtag,
                          testing::Values(u"[1:23.45]", u"[0:01.00]", u"[01-23.45]", u"[01：23.45]",
                                          u"[01:2a.45]", u"[01:23x]", u"[01:23:45]", u"[01:23.4x]",
-                                         u"[re:xyz]", u"[０1:23.45]", u"[01:23.x]",
-                                         u"[01:23.45x]"));
+                                         u"[re:xyz]", u"[０1:23.45]", u"[01:23.x]", u"[01:23.45x]",
+                                         u"[01:a3.45]", u"[01:23x4]", u"[01:23:456]",
+                                         u"[0a:23.45]"));
 
 TEST(Tagcheck, NamesTheBodyLineAndTheTagNumber)
 {
@@ -477,6 +480,16 @@ TEST(Conversion, StagesRunByHandAddUpLikeAWholeConversion)
     byhand.buildresult();
     EXPECT_EQ(byhand.txtall(), converted({u"[ar:a]", u"[00:02.00]b", u"[00:01.00]a"}).txtall());
     EXPECT_EQ(byhand.txtbody(), u"a\r\nb\r\n");
+
+    // The result text is the one the last stage that built it left, whatever was read since.
+    byhand.readline(u"[ti:later]");
+    byhand.readline(u"[00:03.00]c");
+    EXPECT_EQ(byhand.txtall(), u"     艺术家：a\r\na\r\nb\r\n");
+    EXPECT_EQ(byhand.txtbody(), u"a\r\nb\r\n");
+    Workspace fresh;
+    fresh.readline(u"[ar:x]");
+    EXPECT_EQ(fresh.txtall(), u"");
+    EXPECT_EQ(fresh.txtbody(), u"");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -487,17 +500,16 @@ TEST(Limits, LargeFilesConvertInFull)
     std::u16string text;
     constexpr int lines = 40000;
     for (int line = 0; line < lines; ++line) {
-        // Five tags a line: 200,000 entries in all; every tenth line is followed by a bad one.
+        // Five tags a line: 200,000 entries in all; every line is followed by a bad one.
         text += u"[00:01.00][00:02.00][00:03.00][00:04.00][00:05.00]lyric\r\n";
-        if (line % 10 == 0)
-            text += u"bad[00:01.00]\r\n";
+        text += u"bad[00:01.00]\r\n";
     }
     Workspace workspace;
     workspace.convert(text);
-    EXPECT_EQ(workspace.bodyline(), lines + lines / 10);
+    EXPECT_EQ(workspace.bodyline(), 2 * lines);
     EXPECT_EQ(workspace.entries().size(), 200000u);
-    EXPECT_EQ(workspace.problems().wrongcount(), static_cast<std::size_t>(lines / 10));
-    EXPECT_EQ(workspace.problems().message(4000), splittermessage(39990 + 3999 + 2));
+    EXPECT_EQ(workspace.problems().wrongcount(), static_cast<std::size_t>(lines));
+    EXPECT_EQ(workspace.problems().message(40000), splittermessage(80000));
     EXPECT_EQ(workspace.txtall().size(), 200000u * 7);
 }
 

@@ -55,6 +55,31 @@ TEST_F(Textfile, WritesAndReplacesAFileWhole)
     EXPECT_EQ(read.bytes, std::string("a\0b\r\n", 5));
 }
 
+TEST_F(Textfile, ANameAtTheSystemsLimitIsWritten)
+{
+    // 255 bytes, the longest name a file may have here: 81 Chinese characters and ".txt".
+    std::string name;
+    for (int k = 0; k < 83; ++k)
+        name += "歌";
+    name += ".txt";
+    ASSERT_EQ(name.size(), 253u);
+    name.insert(0, "ab");
+    const files::Writeresult written = files::writefile(directory / name, "bytes");
+    ASSERT_TRUE(written.ok) << written.reason;
+    EXPECT_EQ(contents(directory / name), "bytes");
+    EXPECT_EQ(filecount(), 1u);
+}
+
+TEST_F(Textfile, ANewFileHasTheUsualPermissions)
+{
+    const mode_t previous = ::umask(027);
+    const files::Writeresult written = files::writefile(directory / "new.txt", "x");
+    ::umask(previous);
+    ASSERT_TRUE(written.ok);
+    EXPECT_EQ(fs::status(directory / "new.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 TEST_F(Textfile, AFailedWriteLeavesNothingBehindAndSaysWhy)
 {
     const files::Writeresult missing = files::writefile(directory / "gone" / "a.txt", "x");

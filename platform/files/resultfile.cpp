@@ -1,5 +1,7 @@
 #include "resultfile.h"
 
+#include <cstring>
+
 namespace quillamy::files {
 
 std::string getbasename(std::string_view path)
@@ -37,12 +39,19 @@ std::string resultfilebytes(const conversion::Workspace &workspace, Encoding enc
     std::size_t size = bytes.size() + 2;
     for (const conversion::Timelineentry &entry : workspace.entries())
         size += start[entry.line + 1] - start[entry.line] + 2;
-    bytes.reserve(size);
+    const std::size_t head = bytes.size();
+    bytes.resize(size);
+    char *out = bytes.data() + head;
+    const char *const encoded = linebytes.data();
     for (const conversion::Timelineentry &entry : workspace.entries()) {
-        bytes.append(linebytes, start[entry.line], start[entry.line + 1] - start[entry.line]);
-        bytes.append("\r\n");
+        const std::size_t length = start[entry.line + 1] - start[entry.line];
+        std::memcpy(out, encoded + start[entry.line], length);
+        out += length;
+        *out++ = '\r';
+        *out++ = '\n';
     }
-    bytes.append("\r\n");
+    *out++ = '\r';
+    *out = '\n';
     return bytes;
 }
 

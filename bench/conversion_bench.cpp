@@ -2,6 +2,7 @@
 // decoding and re-encoding the same bytes. Prints the ratio of the two times and the conversion's
 // peak heap use as a multiple of the file's size.
 
+#include "bench/collector.h"
 #include "bench/largelyric.h"
 #include "conversion/workspace.h"
 #include "platform/files/resultfile.h"
@@ -61,21 +62,16 @@ void conversion(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
-BENCHMARK(roundtrip)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(conversion)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-// Keeps each benchmark's mean time per iteration, for the ratio printed at the end.
-class Collector : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
+BENCHMARK(roundtrip)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(conversion)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -106,7 +102,7 @@ void operator delete(void *memory, std::size_t) noexcept
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     const std::string &bytes = filebytes();
     std::printf("large lyric file: %zu bytes, %zu body lines, %zu time tags\n", bytes.size(),
                 bench::largebodylines, bench::largetags);
@@ -116,7 +112,7 @@ int main(int argc, char **argv)
     const std::string result = convertbytes(bytes);
     const std::size_t peak = heappeak.load() - before;
 
-    Collector collector;
+    bench::Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 

@@ -3,6 +3,7 @@
 // counts, beside the engine's own conversion of the large file in the same run. Prints each
 // one's time as a multiple of the engine's.
 
+#include "bench/collector.h"
 #include "bench/largelyric.h"
 #include "conversion/workspace.h"
 #include "platform/desktop/paths.h"
@@ -104,23 +105,26 @@ void problemwindow(benchmark::State &state)
     }
 }
 
-BENCHMARK(engine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(loadcommand)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(convertcommand)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(problemwindow)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-// Keeps each benchmark's mean time per iteration, for the ratios printed at the end.
-class Collector : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
+BENCHMARK(engine)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(loadcommand)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(convertcommand)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(problemwindow)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -129,7 +133,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
 
     Bench state;
     running = &state;
@@ -147,7 +151,7 @@ int main(int argc, char **argv)
                 quillamy::bench::largebodylines, quillamy::bench::largetags);
     std::printf("problem window: %zu problems\n", state.problems.problems().wrongcount());
 
-    Collector collector;
+    bench::Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 

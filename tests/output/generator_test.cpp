@@ -5,6 +5,7 @@
 #include "output/generator.h"
 #include "platform/files/textcodec.h"
 #include "tests/support/scripteduserinterface.h"
+#include "tests/support/testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,28 +25,15 @@ using output::Directoryoption;
 using output::Generator;
 using output::Nameoption;
 using output::Settingsfile;
+using testing::readbytes;
 using testing::Request;
 using testing::Scripteduserinterface;
+using testing::writebytes;
 
 Q_DECLARE_METATYPE(Directoryoption)
 Q_DECLARE_METATYPE(Nameoption)
 
 namespace {
-
-QByteArray readbytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "(cannot be read)";
-    return file.readAll();
-}
-
-void writebytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 QByteArray gb18030(const QString &text)
 {

@@ -3,6 +3,7 @@
 
 #include "output/settingsfile.h"
 #include "tests/support/scripteduserinterface.h"
+#include "tests/support/testfiles.h"
 #include "windows/form1.h"
 #include "windows/startup.h"
 #include "windowtesting.h"
@@ -23,14 +24,6 @@ using desktop::Message;
 using windows::Form1;
 
 namespace {
-
-QByteArray readbytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "(cannot be read)";
-    return file.readAll();
-}
 
 const Message written {QStringLiteral("恭喜，成功写入TXT！"), QStringLiteral("成功提示"),
                        Icon::none};

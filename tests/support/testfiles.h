@@ -7,7 +7,6 @@
 #include <QString>
 #include <QtGlobal>
 
-
 namespace quillamy::testing {
 
 // The bytes of the file at `path`, or a text that no file of a test holds when it cannot be read.

@@ -69,17 +69,12 @@ private slots:
         QVERIFY(directory.isValid());
         // Keeps the tests away from the user's own settings file.
         qputenv("XDG_CONFIG_HOME", directory.path().toLocal8Bit());
-        ui = std::make_unique<Scripteduserinterface>();
-        form = std::make_unique<Form1>(*ui);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(openform(ui, form));
     }
 
     void cleanup()
     {
-        form.reset();
-        ui.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeform(ui, form);
         QVERIFY(shownproblemwindow() == nullptr);
     }
 

@@ -95,18 +95,10 @@ private slots:
         static int count = 0;
         configuration = folder(QStringLiteral("config%1").arg(++count));
         qputenv("XDG_CONFIG_HOME", configuration.toLocal8Bit());
-        ui = std::make_unique<Scripteduserinterface>();
-        form = std::make_unique<Form1>(*ui);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(openform(ui, form));
     }
 
-    void cleanup()
-    {
-        form.reset();
-        ui.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanup() { closeform(ui, form); }
 
     void theLabelAppearsAtTheFirstMoveOverTheGenerateButton()
     {

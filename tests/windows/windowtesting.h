@@ -1,8 +1,11 @@
 #pragma once
 
-// What the window tests share: lyric files in a temporary directory, the controls by their
-// designer names, and the problem window among the top-level windows.
+// What the window tests share: a main window on a scripted user interface, lyric files in a
+// temporary directory, the controls by their designer names, and the problem window among the
+// top-level windows.
 
+#include "tests/support/scripteduserinterface.h"
+#include "windows/form1.h"
 #include "windows/textpane.h"
 
 #include <QApplication>
@@ -16,7 +19,30 @@
 #include <QTest>
 #include <QWidget>
 
+#include <memory>
+
 namespace quillamy::testing {
+
+// A new main window on a new scripted user interface, shown; false when the window system never
+// exposed it.
+[[nodiscard]] inline bool openform(std::unique_ptr<Scripteduserinterface> &ui,
+                                   std::unique_ptr<windows::Form1> &form)
+{
+    ui = std::make_unique<Scripteduserinterface>();
+    form = std::make_unique<windows::Form1>(*ui);
+    form->show();
+    return QTest::qWaitForWindowExposed(form.get());
+}
+
+// Closes the window that openform opened, and lets go of the windows it leaves behind, as the
+// event loop would.
+inline void closeform(std::unique_ptr<Scripteduserinterface> &ui,
+                      std::unique_ptr<windows::Form1> &form)
+{
+    form.reset();
+    ui.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // Writes `bytes` as the file `name` in `directory` and gives its path.
 inline QString writelyric(const QTemporaryDir &directory, const QString &name,

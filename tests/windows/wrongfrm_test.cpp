@@ -49,17 +49,12 @@ private slots:
     void init()
     {
         QVERIFY(directory.isValid());
-        ui = std::make_unique<Scripteduserinterface>();
-        form = std::make_unique<Form1>(*ui);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(openform(ui, form));
     }
 
     void cleanup()
     {
-        form.reset();
-        ui.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeform(ui, form);
         QVERIFY(shownproblemwindow() == nullptr);
     }
 

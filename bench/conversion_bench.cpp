@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
-#include <map>
 #include <new>
 #include <string>
 

@@ -1,10 +1,12 @@
 // The desktop program: the main window on the real desktop. An optional argument names a lyric
 // file to load at start, as the load button loads the file its dialog gives.
 
+#include "app/startup.h"
+#include "platform/desktop/paths.h"
 #include "platform/desktop/qtuserinterface.h"
 #include "platform/desktop/translations.h"
+#include "version.h"
 #include "windows/form1.h"
-#include "windows/startup.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -12,19 +14,19 @@
 
 int main(int argc, char *argv[])
 {
+    using namespace quillamy;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillamy"));
-    QApplication::setApplicationVersion(QStringLiteral("1.6.0"));
+    QApplication::setApplicationVersion(QString::fromLatin1(version));
     // The coloured button faces need a style that paints buttons in their palette's colour.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    quillamy::desktop::installqttranslation(&application);
+    desktop::installQtTranslation(&application);
 
-    quillamy::desktop::Qtuserinterface userinterface;
-    quillamy::windows::Form1 form1(userinterface);
+    desktop::QtUserInterface userInterface;
+    windows::Form1 form1(userInterface, output::SettingsFile(desktop::settingsDirectory()));
     form1.show();
 
-    if (const std::optional<QString> path =
-            quillamy::windows::startlyric(QApplication::arguments()))
-        QTimer::singleShot(0, &form1, [&form1, path] { form1.loadlyric(*path); });
+    if (const std::optional<QString> path = app::startLyric(QApplication::arguments()))
+        QTimer::singleShot(0, &form1, [&form1, path] { form1.loadLyric(*path); });
     return QApplication::exec();
 }

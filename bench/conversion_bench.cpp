@@ -5,7 +5,8 @@
 #include "bench/collector.h"
 #include "bench/largelyric.h"
 #include "conversion/workspace.h"
-#include "platform/files/resultfile.h"
+#include "output/lyricfile.h"
+#include "output/resultfile.h"
 #include "platform/files/textcodec.h"
 
 #include <benchmark/benchmark.h>
@@ -20,32 +21,32 @@
 namespace {
 
 // Heap accounting for the peak-memory figure: every allocation of the process goes through here.
-std::atomic<std::size_t> heapnow {0};
-std::atomic<std::size_t> heappeak {0};
+std::atomic<std::size_t> heapNow {0};
+std::atomic<std::size_t> heapPeak {0};
 
 using namespace quillamy;
 
-const std::string &filebytes()
+const std::string &fileBytes()
 {
     static const std::string bytes =
-        files::encodetext(bench::largelyric(), files::Encoding::gb18030);
+        files::encodeText(bench::largeLyric(), files::Encoding::gb18030);
     return bytes;
 }
 
-std::string convertbytes(const std::string &bytes)
+std::string convertBytes(const std::string &bytes)
 {
-    files::Decodedtext decoded = files::decodetext(bytes);
+    files::DecodedText decoded = output::decodeLyric(bytes);
     conversion::Workspace workspace;
     workspace.convert(std::move(decoded.text));
-    return files::resultfilebytes(workspace);
+    return output::resultFileBytes(workspace);
 }
 
-void roundtrip(benchmark::State &state)
+void roundTrip(benchmark::State &state)
 {
-    const std::string &bytes = filebytes();
+    const std::string &bytes = fileBytes();
     for (auto _ : state) {
-        const files::Decodedtext decoded = files::decodetext(bytes);
-        std::string encoded = files::encodetext(decoded.text, files::Encoding::gb18030);
+        const files::DecodedText decoded = files::decodeText(bytes);
+        std::string encoded = files::encodeText(decoded.text, files::Encoding::gb18030);
         benchmark::DoNotOptimize(encoded);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
@@ -53,15 +54,15 @@ void roundtrip(benchmark::State &state)
 
 void conversion(benchmark::State &state)
 {
-    const std::string &bytes = filebytes();
+    const std::string &bytes = fileBytes();
     for (auto _ : state) {
-        std::string result = convertbytes(bytes);
+        std::string result = convertBytes(bytes);
         benchmark::DoNotOptimize(result);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
-BENCHMARK(roundtrip)
+BENCHMARK(roundTrip)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->Repetitions(5)
@@ -80,9 +81,9 @@ void *operator new(std::size_t size)
     void *memory = std::malloc(size == 0 ? 1 : size);
     if (memory == nullptr)
         throw std::bad_alloc();
-    const std::size_t now = heapnow += malloc_usable_size(memory);
-    std::size_t peak = heappeak.load();
-    while (now > peak && !heappeak.compare_exchange_weak(peak, now)) { }
+    const std::size_t now = heapNow += malloc_usable_size(memory);
+    std::size_t peak = heapPeak.load();
+    while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) { }
     return memory;
 }
 
@@ -90,7 +91,7 @@ void operator delete(void *memory) noexcept
 {
     if (memory == nullptr)
         return;
-    heapnow -= malloc_usable_size(memory);
+    heapNow -= malloc_usable_size(memory);
     std::free(memory);
 }
 
@@ -102,20 +103,20 @@ void operator delete(void *memory, std::size_t) noexcept
 int main(int argc, char **argv)
 {
     bench::initialize(argc, argv);
-    const std::string &bytes = filebytes();
+    const std::string &bytes = fileBytes();
     std::printf("large lyric file: %zu bytes, %zu body lines, %zu time tags\n", bytes.size(),
-                bench::largebodylines, bench::largetags);
+                bench::largeBodyLines, bench::largeTags);
 
-    const std::size_t before = heapnow.load();
-    heappeak = before;
-    const std::string result = convertbytes(bytes);
-    const std::size_t peak = heappeak.load() - before;
+    const std::size_t before = heapNow.load();
+    heapPeak = before;
+    const std::string result = convertBytes(bytes);
+    const std::size_t peak = heapPeak.load() - before;
 
     bench::Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 
-    const double ratio = collector.seconds["conversion"] / collector.seconds["roundtrip"];
+    const double ratio = collector.seconds["conversion"] / collector.seconds["roundTrip"];
     std::printf("result file: %zu bytes\n", result.size());
     std::printf("time ratio, conversion / decode-and-encode round trip: %.2f (goal: at most 2)\n",
                 ratio);

@@ -1,4 +1,4 @@
-#include "largelyric.h"
+#include "bench/largelyric.h"
 
 #include <array>
 #include <cstdint>
@@ -22,7 +22,7 @@ private:
     std::uint64_t state = 20261222;
 };
 
-void appendtwo(std::u16string &text, std::uint32_t value)
+void appendTwo(std::u16string &text, std::uint32_t value)
 {
     text.push_back(static_cast<char16_t>(u'0' + value / 10));
     text.push_back(static_cast<char16_t>(u'0' + value % 10));
@@ -30,7 +30,7 @@ void appendtwo(std::u16string &text, std::uint32_t value)
 
 } // namespace
 
-std::u16string largelyric()
+std::u16string largeLyric()
 {
     static constexpr std::u16string_view words =
         u"春风吹过山岗月光照在河上我们一起走过那年夏天的街道你的笑容像星星一样明亮"
@@ -39,23 +39,23 @@ std::u16string largelyric()
     text.reserve(1100000);
     Sequence sequence;
     // Every line has three tags; the lines that make up the rest to 100,000 have four.
-    const std::size_t fourtaglines = largetags - 3 * largebodylines;
-    for (std::size_t line = 0; line < largebodylines; ++line) {
-        const std::size_t tags = line < fourtaglines ? 4 : 3;
+    const std::size_t fourTagLines = largeTags - 3 * largeBodyLines;
+    for (std::size_t line = 0; line < largeBodyLines; ++line) {
+        const std::size_t tags = line < fourTagLines ? 4 : 3;
         for (std::size_t tag = 0; tag < tags; ++tag) {
             text.push_back(u'[');
-            appendtwo(text, sequence.next(100));
+            appendTwo(text, sequence.next(100));
             text.push_back(u':');
-            appendtwo(text, sequence.next(60));
+            appendTwo(text, sequence.next(60));
             text.push_back(u'.');
-            appendtwo(text, sequence.next(100));
+            appendTwo(text, sequence.next(100));
             text.push_back(u']');
         }
         const std::uint32_t length = 10 + sequence.next(6);
         for (std::uint32_t k = 0; k < length; ++k)
             text.push_back(words[sequence.next(static_cast<std::uint32_t>(words.size()))]);
         text.append(u" (");
-        appendtwo(text, static_cast<std::uint32_t>(line % 100));
+        appendTwo(text, static_cast<std::uint32_t>(line % 100));
         text.append(u")\r\n");
     }
     return text;

@@ -8,9 +8,9 @@
 
 namespace quillamy::bench {
 
-inline constexpr std::size_t largebodylines = 32767;
-inline constexpr std::size_t largetags = 100000;
+inline constexpr std::size_t largeBodyLines = 32767;
+inline constexpr std::size_t largeTags = 100000;
 
-[[nodiscard]] std::u16string largelyric();
+[[nodiscard]] std::u16string largeLyric();
 
 } // namespace quillamy::bench

@@ -12,10 +12,10 @@ int main(int argc, char **argv)
         return 2;
     }
     using namespace quillamy;
-    const std::string bytes = files::encodetext(bench::largelyric(), files::Encoding::gb18030);
-    const files::Writeresult written = files::writefile(argv[1], bytes);
-    if (!written.ok) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], written.reason.c_str());
+    const std::string bytes = files::encodeText(bench::largeLyric(), files::Encoding::gb18030);
+    const files::Outcome<void> written = files::writeFile(argv[1], bytes);
+    if (!written) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], written.error().reason.c_str());
         return 1;
     }
     return 0;

@@ -1,23 +1,16 @@
-#include "options.h"
+#include "cli/options.h"
+
+#include "version.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace quillamy::cli {
 
 namespace {
 
-std::string lowercase(std::string_view text)
+std::optional<files::Encoding> encodingNamed(std::string_view name)
 {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
-std::optional<files::Encoding> encodingnamed(std::string_view name)
-{
-    const std::string lower = lowercase(name);
+    const std::string lower = files::asciiLowercase(name);
     if (lower == "gb18030")
         return files::Encoding::gb18030;
     if (lower == "utf-8" || lower == "utf8")
@@ -32,43 +25,43 @@ std::string quoted(std::string_view text)
 
 } // namespace
 
-Parsedoptions parseoptions(std::span<const std::string_view> arguments)
+files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments)
 {
-    Parsedoptions parsed;
-    Options &options = parsed.options;
+    Options options;
     // Only the first mistake is told; the rest of the line is still scanned for --help.
-    auto fail = [&parsed](std::string error) {
-        if (parsed.error.empty())
-            parsed.error = std::move(error);
+    std::string mistake;
+    auto fail = [&mistake](std::string error) {
+        if (mistake.empty())
+            mistake = std::move(error);
     };
-    bool optionsended = false;
+    bool optionsEnded = false;
     for (std::size_t k = 0; k < arguments.size(); ++k) {
         const std::string_view argument = arguments[k];
-        const bool hasnext = k + 1 < arguments.size();
-        if (optionsended || argument == "-" || !argument.starts_with("-")) {
+        const bool hasNext = k + 1 < arguments.size();
+        if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
             options.paths.emplace_back(argument);
             continue;
         }
         if (argument == "--") {
-            optionsended = true;
+            optionsEnded = true;
         } else if (argument == "--help" || argument == "-h") {
             options.action = Action::help;
         } else if (argument == "--version") {
             if (options.action != Action::help)
                 options.action = Action::version;
         } else if (argument == "--stdout") {
-            options.tostdout = true;
+            options.toStdout = true;
         } else if (argument == "--encoding" || argument.starts_with("--encoding=")) {
             std::string_view name;
             if (argument != "--encoding") {
                 name = argument.substr(std::string_view("--encoding=").size());
-            } else if (hasnext) {
+            } else if (hasNext) {
                 name = arguments[++k];
             } else {
                 fail("选项“--encoding”缺少编码名称（gb18030 或 utf-8）");
                 continue;
             }
-            if (const std::optional<files::Encoding> encoding = encodingnamed(name))
+            if (const std::optional<files::Encoding> encoding = encodingNamed(name))
                 options.encoding = *encoding;
             else
                 fail("不支持的编码" + quoted(name) + "，可用 gb18030 或 utf-8");
@@ -87,12 +80,12 @@ Parsedoptions parseoptions(std::span<const std::string_view> arguments)
                     options.action = Action::help;
                 } else if (letter == 'o') {
                     if (position + 1 < argument.size())
-                        options.outputdir = std::string(argument.substr(position + 1));
-                    else if (hasnext)
-                        options.outputdir = std::string(arguments[++k]);
+                        options.outputDir = std::string(argument.substr(position + 1));
+                    else if (hasNext)
+                        options.outputDir = std::string(arguments[++k]);
                     else
                         fail("选项“-o”缺少输出目录");
-                    if (options.outputdir && options.outputdir->empty())
+                    if (options.outputDir && options.outputDir->empty())
                         fail("选项“-o”的输出目录为空");
                     break;
                 } else {
@@ -103,17 +96,19 @@ Parsedoptions parseoptions(std::span<const std::string_view> arguments)
         }
     }
     if (options.action != Action::convert)
-        return parsed;
-    if (options.outputdir && options.tostdout)
+        return options;
+    if (options.outputDir && options.toStdout)
         fail("选项“-o”与“--stdout”不能同时使用");
     if (options.paths.empty())
         fail("没有给出要转换的文件或目录");
     if (std::count(options.paths.begin(), options.paths.end(), "-") > 1)
         fail("标准输入（“-”）只能读取一次");
-    return parsed;
+    if (!mistake.empty())
+        return files::fail(std::move(mistake));
+    return options;
 }
 
-std::string helptext()
+std::string helpText()
 {
     return R"(用法：lrc2txt [-o 目录] [--stdout] [--encoding gb18030|utf-8] [-r] [-q] 路径...
       lrc2txt --help | --version
@@ -147,9 +142,9 @@ std::string helptext()
 )";
 }
 
-std::string versiontext()
+std::string versionText()
 {
-    return "lrc2txt " QUILLAMY_VERSION "\n";
+    return "lrc2txt " + std::string(version) + "\n";
 }
 
 } // namespace quillamy::cli

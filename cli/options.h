@@ -2,6 +2,7 @@
 
 // The command line of lrc2txt.
 
+#include "platform/files/outcome.h"
 #include "platform/files/textcodec.h"
 
 #include <optional>
@@ -17,25 +18,20 @@ enum class Action { convert, help, version };
 struct Options
 {
     Action action = Action::convert;
-    std::optional<std::string> outputdir; // -o DIR
-    bool tostdout = false; // --stdout
+    std::optional<std::string> outputDir; // -o DIR
+    bool toStdout = false; // --stdout
     files::Encoding encoding = files::Encoding::gb18030; // --encoding
     bool recursive = false; // -r
     bool quiet = false; // -q
     std::vector<std::string> paths; // "-" stands for standard input
 };
 
-struct Parsedoptions
-{
-    Options options;
-    std::string error; // what is wrong with the command line, for the user; empty when nothing
-};
+// The arguments after the program's name, or what is wrong with them (the first mistake). `--help`
+// and `--version` win over everything else, so that they work even on a command line that is
+// otherwise wrong.
+[[nodiscard]] files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments);
 
-// The arguments after the program's name. `--help` and `--version` win over everything else, so
-// that they work even on a command line that is otherwise wrong.
-[[nodiscard]] Parsedoptions parseoptions(std::span<const std::string_view> arguments);
-
-[[nodiscard]] std::string helptext();
-[[nodiscard]] std::string versiontext();
+[[nodiscard]] std::string helpText();
+[[nodiscard]] std::string versionText();
 
 } // namespace quillamy::cli

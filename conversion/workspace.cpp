@@ -1,4 +1,4 @@
-#include "workspace.h"
+#include "conversion/workspace.h"
 
 #include <algorithm>
 #include <array>
@@ -11,19 +11,19 @@ namespace quillamy::conversion {
 
 namespace {
 
-constexpr std::u16string_view lineend = u"\r\n";
+constexpr std::u16string_view lineEnd = u"\r\n";
 
 // A tag is a "[" and a "]" standing 6 to 10 characters after it.
-constexpr std::size_t nearestclose = 6;
-constexpr std::size_t farthestclose = 10;
+constexpr std::size_t nearestClose = 6;
+constexpr std::size_t farthestClose = 10;
 // Splitting goes on only while this much of a line remains; a shorter rest is lyric text.
-constexpr std::size_t shortestsplit = 12;
+constexpr std::size_t shortestSplit = 12;
 
-bool isdigit(char16_t c)
+bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
-int digitvalue(char16_t c)
+int digitValue(char16_t c)
 {
     return c - u'0';
 }
@@ -33,20 +33,20 @@ int number(std::u16string_view tag, std::size_t first, std::size_t count)
 {
     int value = 0;
     for (std::size_t k = first; k < first + count; ++k)
-        value = value * 10 + digitvalue(tag[k]);
+        value = value * 10 + digitValue(tag[k]);
     return value;
 }
 
-bool alldigits(std::u16string_view tag, std::size_t first, std::size_t count)
+bool allDigits(std::u16string_view tag, std::size_t first, std::size_t count)
 {
     for (std::size_t k = first; k < first + count; ++k) {
-        if (!isdigit(tag[k]))
+        if (!isDigit(tag[k]))
             return false;
     }
     return true;
 }
 
-struct Tagtime
+struct TagTime
 {
     bool valid = false;
     double seconds = 0;
@@ -54,22 +54,22 @@ struct Tagtime
 
 // Accepts "[mm:ss]", "[mm:ss.]", "[mm:ss.f]", "[mm:ss.ff]" and "[mm:ss.fff]" with ASCII digits.
 // Minutes and seconds are not range-checked: "[00:75]" is 75 seconds.
-Tagtime timetag(std::u16string_view tag)
+TagTime timeTag(std::u16string_view tag)
 {
     if (tag.size() < 7 || tag.size() > 11)
         return {};
-    if (!alldigits(tag, 1, 2) || tag[3] != u':' || !alldigits(tag, 4, 2))
+    if (!allDigits(tag, 1, 2) || tag[3] != u':' || !allDigits(tag, 4, 2))
         return {};
     double fraction = 0;
     if (tag.size() > 7) {
         if (tag[6] != u'.')
             return {};
-        const std::size_t fractiondigits = tag.size() - 8;
-        if (!alldigits(tag, 7, fractiondigits))
+        const std::size_t fractionDigits = tag.size() - 8;
+        if (!allDigits(tag, 7, fractionDigits))
             return {};
         static constexpr std::array<double, 4> scale = {0, 0.1, 0.01, 0.001};
-        if (fractiondigits > 0)
-            fraction = number(tag, 7, fractiondigits) * scale[fractiondigits];
+        if (fractionDigits > 0)
+            fraction = number(tag, 7, fractionDigits) * scale[fractionDigits];
     }
     const double mins = number(tag, 1, 2) * 60.0;
     const double secs = number(tag, 4, 2);
@@ -78,31 +78,31 @@ Tagtime timetag(std::u16string_view tag)
 
 } // namespace
 
-Linekind classifyline(std::u16string_view line)
+LineKind classifyLine(std::u16string_view line)
 {
     const std::u16string_view prefix = line.substr(0, 3);
     if (prefix == u"[ar")
-        return Linekind::artist;
+        return LineKind::artist;
     if (prefix == u"[ti")
-        return Linekind::title;
+        return LineKind::title;
     if (prefix == u"[al")
-        return Linekind::album;
+        return LineKind::album;
     if (prefix == u"[by" || prefix == u"[of")
-        return Linekind::dropped;
-    return Linekind::body;
+        return LineKind::dropped;
+    return LineKind::body;
 }
 
-std::u16string_view headervalue(std::u16string_view line)
+std::u16string_view headerValue(std::u16string_view line)
 {
     if (line.size() <= 5)
         return {};
     return line.substr(4, line.size() - 5);
 }
 
-std::vector<std::u16string_view> splitlines(std::u16string_view text)
+std::vector<std::u16string_view> splitLines(std::u16string_view text)
 {
     std::vector<std::u16string_view> lines;
-    forlines(text, [&](std::u16string_view line) { lines.push_back(line); });
+    forLines(text, [&](std::u16string_view line) { lines.push_back(line); });
     return lines;
 }
 
@@ -122,13 +122,13 @@ void Workspace::convert(std::u16string text)
     resetall();
     text_ = std::move(text);
     const std::u16string_view whole = text_;
-    forlines(whole, [&](std::u16string_view line) {
-        readat(static_cast<std::size_t>(line.data() - whole.data()), line.size());
+    forLines(whole, [&](std::u16string_view line) {
+        readAt(static_cast<std::size_t>(line.data() - whole.data()), line.size());
     });
     checktags();
     collecttimes();
     sortbytime();
-    buildresult();
+    buildResult();
 }
 
 std::size_t Workspace::adopt(std::u16string_view line)
@@ -150,54 +150,54 @@ void Workspace::settle() const
     (void)txtall();
 }
 
-void Workspace::readline(std::u16string_view line)
+void Workspace::readLine(std::u16string_view line)
 {
     settle();
     const std::size_t offset = adopt(line);
-    readat(offset, line.size());
+    readAt(offset, line.size());
 }
 
 void Workspace::splittags(std::u16string_view line)
 {
     settle();
     const std::size_t offset = adopt(line);
-    splitat(offset, line.size());
+    splitAt(offset, line.size());
 }
 
-void Workspace::readat(std::size_t offset, std::size_t length)
+void Workspace::readAt(std::size_t offset, std::size_t length)
 {
     const std::u16string_view line = std::u16string_view(text_).substr(offset, length);
     std::u16string_view label;
-    switch (classifyline(line)) {
-    case Linekind::artist:
-        label = artistlabel;
+    switch (classifyLine(line)) {
+    case LineKind::artist:
+        label = artistLabel;
         break;
-    case Linekind::title:
-        label = titlelabel;
+    case LineKind::title:
+        label = titleLabel;
         break;
-    case Linekind::album:
-        label = albumlabel;
+    case LineKind::album:
+        label = albumLabel;
         break;
-    case Linekind::dropped:
+    case LineKind::dropped:
         return;
-    case Linekind::body:
+    case LineKind::body:
         ++bodyline_;
-        splitat(offset, length);
+        splitAt(offset, length);
         return;
     }
-    txthead_.append(label).append(headervalue(line)).append(lineend);
+    txthead_.append(label).append(headerValue(line)).append(lineEnd);
 }
 
-void Workspace::splitat(std::size_t offset, std::size_t length)
+void Workspace::splitAt(std::size_t offset, std::size_t length)
 {
     const std::u16string_view whole = text_;
     std::u16string_view rest = whole.substr(offset, length);
-    const std::size_t firsttag = tags_.size();
+    const std::size_t firstTag = tags_.size();
     const auto position = [&](std::u16string_view part) {
         return static_cast<std::size_t>(part.data() - whole.data());
     };
     const auto keep = [&] {
-        lines_.push_back({position(rest), rest.size(), firsttag, tags_.size() - firsttag});
+        lines_.push_back({position(rest), rest.size(), firstTag, tags_.size() - firstTag});
     };
     for (;;) {
         // A "[" in the last position cannot open a tag and is not looked for. A line without a
@@ -214,7 +214,7 @@ void Workspace::splitat(std::size_t offset, std::size_t length)
             break;
         }
         std::size_t close = std::u16string_view::npos;
-        for (std::size_t distance = nearestclose; distance <= farthestclose; ++distance) {
+        for (std::size_t distance = nearestClose; distance <= farthestClose; ++distance) {
             if (open + distance < rest.size() && rest[open + distance] == u']') {
                 close = open + distance;
                 break;
@@ -224,21 +224,21 @@ void Workspace::splitat(std::size_t offset, std::size_t length)
             break;
         tags_.push_back({position(rest) + open, close - open + 1, bodyline_});
         rest.remove_prefix(close + 1);
-        if (rest.size() < shortestsplit)
+        if (rest.size() < shortestSplit)
             break;
     }
     // A line from which no tag could be taken is dropped.
-    if (tags_.size() == firsttag)
+    if (tags_.size() == firstTag)
         return;
     keep();
 }
 
 void Workspace::checktags()
 {
-    for (const Storedline &line : lines_) {
+    for (const StoredLine &line : lines_) {
         for (std::size_t n = 0; n < line.tagcount; ++n) {
-            Timetag &tag = tags_[line.firsttag + n];
-            const Tagtime time = timetag(tagtext(tag));
+            TimeTag &tag = tags_[line.firstTag + n];
+            const TagTime time = timeTag(tagtext(tag));
             tag.tagbad = !time.valid;
             if (time.valid) {
                 tag.tagtime = time.seconds;
@@ -256,7 +256,7 @@ void Workspace::collecttimes()
 {
     settle();
     for (std::size_t index = 0; index < lines_.size(); ++index) {
-        for (const Timetag &tag : tags(lines_[index])) {
+        for (const TimeTag &tag : tags(lines_[index])) {
             if (!tag.tagbad)
                 entries_.push_back({tag.tagtime, index});
         }
@@ -273,26 +273,26 @@ void Workspace::sortbytime()
     // linear time.
     // Below a few thousand entries the radix sort's fixed cost (its count table) outweighs what it
     // saves, and a merge sort, stable too, gives the same order.
-    constexpr std::size_t radixfrom = 4096;
-    if (entries_.size() < radixfrom) {
+    constexpr std::size_t radixFrom = 4096;
+    if (entries_.size() < radixFrom) {
         std::stable_sort(entries_.begin(), entries_.end(),
-                         [](const Timelineentry &a, const Timelineentry &b) {
+                         [](const TimelineEntry &a, const TimelineEntry &b) {
                              return a.entrytime < b.entrytime;
                          });
         return;
     }
     static_assert(sizeof(double) == sizeof(std::uint64_t));
-    constexpr unsigned digitbits = 16;
-    constexpr std::size_t buckets = std::size_t {1} << digitbits;
-    const auto key = [](const Timelineentry &entry) {
+    constexpr unsigned digitBits = 16;
+    constexpr std::size_t buckets = std::size_t {1} << digitBits;
+    const auto key = [](const TimelineEntry &entry) {
         assert(entry.entrytime >= 0);
         return std::bit_cast<std::uint64_t>(entry.entrytime);
     };
-    std::vector<Timelineentry> sorted(entries_.size());
+    std::vector<TimelineEntry> sorted(entries_.size());
     std::vector<std::size_t> count(buckets);
-    for (unsigned shift = 0; shift < 64; shift += digitbits) {
+    for (unsigned shift = 0; shift < 64; shift += digitBits) {
         std::fill(count.begin(), count.end(), 0);
-        for (const Timelineentry &entry : entries_)
+        for (const TimelineEntry &entry : entries_)
             ++count[(key(entry) >> shift) & (buckets - 1)];
         // A digit that all keys share leaves the order as it is.
         if (std::find(count.begin(), count.end(), entries_.size()) != count.end())
@@ -300,36 +300,36 @@ void Workspace::sortbytime()
         std::size_t position = 0;
         for (std::size_t &bucket : count)
             position += std::exchange(bucket, position);
-        for (const Timelineentry &entry : entries_)
+        for (const TimelineEntry &entry : entries_)
             sorted[count[(key(entry) >> shift) & (buckets - 1)]++] = entry;
         entries_.swap(sorted);
     }
 }
 
-void Workspace::buildresult()
+void Workspace::buildResult()
 {
-    resultbuilt_ = false;
+    resultBuilt_ = false;
 }
 
 const std::u16string &Workspace::txtall() const
 {
-    if (!resultbuilt_) {
-        writeresult();
-        resultbuilt_ = true;
+    if (!resultBuilt_) {
+        writeResult();
+        resultBuilt_ = true;
     }
     return txtall_;
 }
 
-void Workspace::writeresult() const
+void Workspace::writeResult() const
 {
     std::size_t size = txthead_.size();
-    for (const Timelineentry &entry : entries_)
-        size += lines_[entry.line].textlength + lineend.size();
+    for (const TimelineEntry &entry : entries_)
+        size += lines_[entry.line].textLength + lineEnd.size();
     txtall_.resize(size);
-    bodystart_ = txthead_.size();
+    bodyStart_ = txthead_.size();
     // Lines are short: copying them character by character beats a library call for each.
     char16_t *out = std::copy(txthead_.begin(), txthead_.end(), txtall_.data());
-    for (const Timelineentry &entry : entries_) {
+    for (const TimelineEntry &entry : entries_) {
         for (const char16_t c : entrytext(entry))
             *out++ = c;
         *out++ = u'\r';
@@ -341,8 +341,8 @@ void Workspace::resetall()
 {
     text_.clear();
     txtall_.clear();
-    resultbuilt_ = true;
-    bodystart_ = 0;
+    resultBuilt_ = true;
+    bodyStart_ = 0;
     txthead_.clear();
     bodyline_ = 0;
     lines_.clear();

@@ -3,13 +3,13 @@
 // The lyric conversion: an LRC text in, the result text and the problem log out.
 //
 // Standard C++ only. The conversion opens no file and knows no window: it takes the decoded text
-// of a lyric file and leaves the result text (`txtall`) and the problems it found (`Problemlog`).
+// of a lyric file and leaves the result text (`txtall`) and the problems it found (`ProblemLog`).
 //
 // A conversion runs in a fixed order of stages, each leaving its results in the workspace for the
 // next: the reading stage sorts every line into a header line or a body line and hands each body
 // line to `splittags`; `checktags` times every stored tag and marks the malformed ones;
 // `collecttimes` turns every valid tag into a timeline entry; `sortbytime` orders the entries; and
-// `buildresult` writes the body text and the result text.
+// `buildResult` writes the body text and the result text.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +22,7 @@ namespace quillamy::conversion {
 
 // One time tag cut off the front of a body line. Its text stays in the workspace's copy of the
 // lyric text, where `Workspace::tagtext` finds it.
-struct Timetag
+struct TimeTag
 {
     std::size_t offset = 0; // where the tag's "[" stands in the workspace's text
     std::size_t length = 0; // 7 to 11 characters, both brackets included
@@ -33,23 +33,23 @@ struct Timetag
 
 // What the splitter keeps of one body line: where its lyric text stands in the workspace's text,
 // and which of the workspace's tags are its own.
-struct Storedline
+struct StoredLine
 {
-    std::size_t textoffset = 0;
-    std::size_t textlength = 0;
-    std::size_t firsttag = 0;
+    std::size_t textOffset = 0;
+    std::size_t textLength = 0;
+    std::size_t firstTag = 0;
     std::size_t tagcount = 0;
 };
 
 // One line of the result: a time paired with the lyric text of the stored line it came from.
-struct Timelineentry
+struct TimelineEntry
 {
     double entrytime = 0;
     std::size_t line = 0; // index of the stored line whose text is the entry's text
 };
 
 // The problem messages of a conversion, in the order in which they were logged.
-class Problemlog
+class ProblemLog
 {
 public:
     void append(std::u16string message) { wrongmsg.push_back(std::move(message)); }
@@ -65,11 +65,11 @@ private:
 };
 
 // Labels of the header block; each is five blanks, a word and a full-width colon.
-inline constexpr std::u16string_view artistlabel = u"     艺术家：";
-inline constexpr std::u16string_view titlelabel = u"     歌曲：";
-inline constexpr std::u16string_view albumlabel = u"     所属专辑：";
+inline constexpr std::u16string_view artistLabel = u"     艺术家：";
+inline constexpr std::u16string_view titleLabel = u"     歌曲：";
+inline constexpr std::u16string_view albumLabel = u"     所属专辑：";
 
-enum class Linekind {
+enum class LineKind {
     artist, // "[ar": a labelled line of the header block
     title, // "[ti"
     album, // "[al"
@@ -78,20 +78,20 @@ enum class Linekind {
 };
 
 // Sorts a line by its first three characters, compared exactly. The preview uses the same rule.
-[[nodiscard]] Linekind classifyline(std::u16string_view line);
-[[nodiscard]] inline bool isheaderline(std::u16string_view line)
+[[nodiscard]] LineKind classifyLine(std::u16string_view line);
+[[nodiscard]] inline bool isHeaderLine(std::u16string_view line)
 {
-    return classifyline(line) != Linekind::body;
+    return classifyLine(line) != LineKind::body;
 }
 
 // The value of a header line: the line without its first four and its last character. Lines too
 // short to have a value give an empty one.
-[[nodiscard]] std::u16string_view headervalue(std::u16string_view line);
+[[nodiscard]] std::u16string_view headerValue(std::u16string_view line);
 
-// Calls `online` with each line of a decoded text, in order. CR LF, CR and a lone LF each end a
+// Calls `onLine` with each line of a decoded text, in order. CR LF, CR and a lone LF each end a
 // line; the line end is not part of the line, and a line end after the last line gives no extra
 // empty line.
-template<typename Online> void forlines(std::u16string_view text, Online &&online)
+template<typename Online> void forLines(std::u16string_view text, Online &&onLine)
 {
     const std::size_t size = text.size();
     std::size_t start = 0;
@@ -99,7 +99,7 @@ template<typename Online> void forlines(std::u16string_view text, Online &&onlin
         std::size_t end = start;
         while (end < size && text[end] != u'\r' && text[end] != u'\n')
             ++end;
-        online(text.substr(start, end - start));
+        onLine(text.substr(start, end - start));
         if (end == size)
             return;
         start = end + 1;
@@ -108,7 +108,7 @@ template<typename Online> void forlines(std::u16string_view text, Online &&onlin
     }
 }
 
-[[nodiscard]] std::vector<std::u16string_view> splitlines(std::u16string_view text);
+[[nodiscard]] std::vector<std::u16string_view> splitLines(std::u16string_view text);
 
 // A count written as plain decimal digits, as every message and pane shows numbers.
 [[nodiscard]] std::u16string decimal(std::uint64_t number);
@@ -121,12 +121,12 @@ public:
     void convert(std::u16string text);
 
     // The stages, in the order in which `convert` runs them. They add to what the workspace holds.
-    void readline(std::u16string_view line);
+    void readLine(std::u16string_view line);
     void splittags(std::u16string_view line);
     void checktags();
     void collecttimes();
     void sortbytime();
-    void buildresult();
+    void buildResult();
 
     // Empties the workspace and the problem log, as before another file is loaded.
     void resetall();
@@ -138,26 +138,26 @@ public:
     [[nodiscard]] std::u16string_view txtbody() const
     {
         const std::u16string_view all = txtall();
-        return all.substr(bodystart_);
+        return all.substr(bodyStart_);
     }
     [[nodiscard]] std::int64_t bodyline() const { return bodyline_; }
-    [[nodiscard]] const Problemlog &problems() const { return log_; }
+    [[nodiscard]] const ProblemLog &problems() const { return log_; }
 
-    [[nodiscard]] const std::vector<Storedline> &storedlines() const { return lines_; }
-    [[nodiscard]] std::u16string_view linetext(const Storedline &line) const
+    [[nodiscard]] const std::vector<StoredLine> &storedLines() const { return lines_; }
+    [[nodiscard]] std::u16string_view linetext(const StoredLine &line) const
     {
-        return std::u16string_view(text_).substr(line.textoffset, line.textlength);
+        return std::u16string_view(text_).substr(line.textOffset, line.textLength);
     }
-    [[nodiscard]] std::span<const Timetag> tags(const Storedline &line) const
+    [[nodiscard]] std::span<const TimeTag> tags(const StoredLine &line) const
     {
-        return std::span<const Timetag>(tags_).subspan(line.firsttag, line.tagcount);
+        return std::span<const TimeTag>(tags_).subspan(line.firstTag, line.tagcount);
     }
-    [[nodiscard]] std::u16string_view tagtext(const Timetag &tag) const
+    [[nodiscard]] std::u16string_view tagtext(const TimeTag &tag) const
     {
         return std::u16string_view(text_).substr(tag.offset, tag.length);
     }
-    [[nodiscard]] const std::vector<Timelineentry> &entries() const { return entries_; }
-    [[nodiscard]] std::u16string_view entrytext(const Timelineentry &entry) const
+    [[nodiscard]] const std::vector<TimelineEntry> &entries() const { return entries_; }
+    [[nodiscard]] std::u16string_view entrytext(const TimelineEntry &entry) const
     {
         return linetext(lines_[entry.line]);
     }
@@ -165,22 +165,22 @@ public:
 private:
     // Where `line` stands in `text_`, copying it there first when it stands elsewhere.
     std::size_t adopt(std::u16string_view line);
-    void readat(std::size_t offset, std::size_t length);
-    void splitat(std::size_t offset, std::size_t length);
-    void writeresult() const;
+    void readAt(std::size_t offset, std::size_t length);
+    void splitAt(std::size_t offset, std::size_t length);
+    void writeResult() const;
     void settle() const;
 
     // Every line the workspace has read, so that stored lines and tags can point into it.
     std::u16string text_;
     mutable std::u16string txtall_;
-    mutable bool resultbuilt_ = true;
-    mutable std::size_t bodystart_ = 0; // where the body text starts in txtall_
+    mutable bool resultBuilt_ = true;
+    mutable std::size_t bodyStart_ = 0; // where the body text starts in txtall_
     std::u16string txthead_;
     std::int64_t bodyline_ = 0;
-    std::vector<Storedline> lines_;
-    std::vector<Timetag> tags_;
-    std::vector<Timelineentry> entries_;
-    Problemlog log_;
+    std::vector<StoredLine> lines_;
+    std::vector<TimeTag> tags_;
+    std::vector<TimelineEntry> entries_;
+    ProblemLog log_;
 };
 
 } // namespace quillamy::conversion

@@ -7,7 +7,7 @@
 // crash.
 
 #include "conversion/workspace.h"
-#include "platform/files/resultfile.h"
+#include "output/resultfile.h"
 #include "platform/files/textcodec.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ void require(bool condition, const char *what)
 
 // ---- The plain model -------------------------------------------------------------------------
 
-struct Modeltag
+struct ModelTag
 {
     std::u16string text;
     long bodyline = 0;
@@ -41,10 +41,10 @@ struct Modeltag
     double time = 0;
 };
 
-struct Modelline
+struct ModelLine
 {
     std::u16string text;
-    std::vector<Modeltag> tags;
+    std::vector<ModelTag> tags;
 };
 
 struct Model
@@ -82,10 +82,10 @@ double value(const std::u16string &tag, std::size_t from, std::size_t to)
     return static_cast<double>(number);
 }
 
-void modelsplit(const std::u16string &line, long bodyline, std::vector<Modelline> &lines,
+void modelSplit(const std::u16string &line, long bodyline, std::vector<ModelLine> &lines,
                 std::vector<std::u16string> &problems)
 {
-    Modelline stored {line, {}};
+    ModelLine stored {line, {}};
     for (;;) {
         const std::u16string &text = stored.text;
         std::size_t p = 0;
@@ -123,7 +123,7 @@ void modelsplit(const std::u16string &line, long bodyline, std::vector<Modelline
         lines.push_back(stored);
 }
 
-void modelcheck(Modeltag &tag)
+void modelCheck(ModelTag &tag)
 {
     const std::u16string &t = tag.text;
     tag.bad = true;
@@ -162,16 +162,16 @@ void modelcheck(Modeltag &tag)
     tag.bad = false;
 }
 
-Model modelconvert(const std::u16string &text)
+Model modelConvert(const std::u16string &text)
 {
     // Lines end at CR LF, CR or LF; a line end after the last line gives no further line.
-    std::vector<std::u16string> filelines;
+    std::vector<std::u16string> fileLines;
     std::u16string current;
     bool open = false;
     for (std::size_t k = 0; k < text.size(); ++k) {
         const char16_t c = text[k];
         if (c == u'\r' || c == u'\n') {
-            filelines.push_back(current);
+            fileLines.push_back(current);
             current.clear();
             open = false;
             if (c == u'\r' && k + 1 < text.size() && text[k + 1] == u'\n')
@@ -182,16 +182,16 @@ Model modelconvert(const std::u16string &text)
         open = true;
     }
     if (open)
-        filelines.push_back(current);
+        fileLines.push_back(current);
 
     Model model;
-    std::vector<Modelline> lines;
+    std::vector<ModelLine> lines;
     long bodyline = 0;
-    for (const std::u16string &line : filelines) {
+    for (const std::u16string &line : fileLines) {
         const std::u16string prefix = line.substr(0, 3);
-        const std::u16string_view label = prefix == u"[ar" ? conversion::artistlabel
-            : prefix == u"[ti"                             ? conversion::titlelabel
-            : prefix == u"[al"                             ? conversion::albumlabel
+        const std::u16string_view label = prefix == u"[ar" ? conversion::artistLabel
+            : prefix == u"[ti"                             ? conversion::titleLabel
+            : prefix == u"[al"                             ? conversion::albumLabel
                                                            : std::u16string_view();
         if (!label.empty()) {
             std::u16string header = line.size() >= 5 ? line.substr(4) : std::u16string();
@@ -203,7 +203,7 @@ Model modelconvert(const std::u16string &text)
         if (prefix == u"[by" || prefix == u"[of")
             continue;
         ++bodyline;
-        modelsplit(line, bodyline, lines, model.problems);
+        modelSplit(line, bodyline, lines, model.problems);
     }
 
     struct Entry
@@ -212,10 +212,10 @@ Model modelconvert(const std::u16string &text)
         const std::u16string *text;
     };
     std::vector<Entry> entries;
-    for (Modelline &line : lines) {
+    for (ModelLine &line : lines) {
         for (std::size_t n = 1; n <= line.tags.size(); ++n) {
-            Modeltag &tag = line.tags[n - 1];
-            modelcheck(tag);
+            ModelTag &tag = line.tags[n - 1];
+            modelCheck(tag);
             if (tag.bad) {
                 model.problems.push_back(u"正文第" + digits(tag.bodyline) + u"行第" +
                                          digits(static_cast<long>(n)) + u"个时间标记" + tag.text +
@@ -260,7 +260,7 @@ std::u16string encodable(std::u16string_view text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    const files::Decodedtext decoded = files::decodetext(bytes);
+    const files::DecodedText decoded = files::decodeText(bytes);
 
     conversion::Workspace workspace;
     workspace.convert(decoded.text);
@@ -268,7 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::vector<std::u16string> problems = workspace.problems().messages();
 
     // The result against the plain model.
-    const Model model = modelconvert(decoded.text);
+    const Model model = modelConvert(decoded.text);
     require(workspace.txthead() == model.head, "header block as in the model");
     require(workspace.txtbody() == std::u16string_view(model.all).substr(model.head.size()),
             "body text as in the model");
@@ -276,7 +276,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(problems == model.problems, "problems as in the model");
 
     // The timeline: one entry per valid tag, ordered by time, equal times in file order.
-    const std::vector<conversion::Timelineentry> &entries = workspace.entries();
+    const std::vector<conversion::TimelineEntry> &entries = workspace.entries();
     require(entries.size() == model.entrycount, "one entry per valid tag");
     for (std::size_t k = 1; k < entries.size(); ++k) {
         require(entries[k - 1].entrytime <= entries[k].entrytime, "entries ordered by time");
@@ -291,24 +291,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The result file in both encodings holds the result text and one more line end, nothing lost.
     const std::u16string expected = encodable(txtall + u"\r\n");
-    const std::string utf8 = files::resultfilebytes(txtall, files::Encoding::utf8);
-    const std::string gb18030 = files::resultfilebytes(txtall, files::Encoding::gb18030);
+    const std::string utf8 = output::resultFileBytes(txtall, files::Encoding::utf8);
+    const std::string gb18030 = output::resultFileBytes(txtall, files::Encoding::gb18030);
     require(utf8.ends_with("\r\n") && gb18030.ends_with("\r\n"), "result file ends in CR LF");
     // The result file built straight from the workspace, as lrc2txt writes it, holds the same
     // bytes.
-    require(files::resultfilebytes(workspace, files::Encoding::utf8) == utf8,
+    require(output::resultFileBytes(workspace, files::Encoding::utf8) == utf8,
             "UTF-8 result file from the workspace");
-    require(files::resultfilebytes(workspace, files::Encoding::gb18030) == gb18030,
+    require(output::resultFileBytes(workspace, files::Encoding::gb18030) == gb18030,
             "GB18030 result file from the workspace");
     require(!utf8.starts_with("\xEF\xBB\xBF") || expected.starts_with(u"\uFEFF"),
             "no byte-order mark of its own");
-    // Read back as GB18030 outright, so that the check does not rest on the guess of decodetext.
-    require(files::decodetext(gb18030, files::Encoding::gb18030) == expected,
+    // Read back as GB18030 outright, so that the check does not rest on the guess of decodeText.
+    require(files::decodeText(gb18030, files::Encoding::gb18030) == expected,
             "GB18030 result file holds the result text");
-    const files::Decodedtext reread = files::decodetext(utf8);
+    const files::DecodedText reread = files::decodeText(utf8);
     // A result text that itself begins with U+FEFF reads back without it, as a byte-order mark.
-    const std::u16string_view rereadexpected =
+    const std::u16string_view rereadExpected =
         std::u16string_view(expected).substr(expected.starts_with(u"\uFEFF") ? 1 : 0);
-    require(reread.text == rereadexpected, "UTF-8 result file reads back as the result text");
+    require(reread.text == rereadExpected, "UTF-8 result file reads back as the result text");
     return 0;
 }

@@ -1,58 +1,47 @@
 #include "output/settingsfile.h"
 
 #include "conversion/workspace.h"
-#include "platform/desktop/paths.h"
 #include "platform/files/textcodec.h"
-
-#include <QDir>
-#include <QStandardPaths>
+#include "platform/files/textfile.h"
 
 #include <system_error>
 #include <utility>
 
 namespace quillamy::output {
 
-QString settingsdirectory()
+SettingsFile::SettingsFile(std::filesystem::path directory) : directory_(std::move(directory)) { }
+
+std::filesystem::path SettingsFile::path() const
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return directory_ / "default path.dat";
 }
 
-Settingsfile::Settingsfile(QString directory) : directory_(std::move(directory)) { }
-
-QString Settingsfile::path() const
+std::optional<std::u16string> SettingsFile::readDefaultDir() const
 {
-    return QDir(directory_).filePath(QStringLiteral("default path.dat"));
-}
-
-std::optional<QString> Settingsfile::readdefaultdir() const
-{
-    const files::Readresult read = files::readfile(desktop::filesystempath(path()));
-    if (!read.ok)
+    const files::Outcome<std::string> bytes = files::readFile(path());
+    if (!bytes)
         return std::nullopt;
-    const std::u16string text = files::decodetext(read.bytes, files::Encoding::gb18030);
-    std::u16string_view firstline;
+    const std::u16string text = files::decodeText(*bytes, files::Encoding::gb18030);
+    std::u16string_view firstLine;
     bool first = true;
-    conversion::forlines(text, [&](std::u16string_view line) {
+    conversion::forLines(text, [&](std::u16string_view line) {
         if (std::exchange(first, false))
-            firstline = line;
+            firstLine = line;
     });
-    if (firstline.empty())
+    if (firstLine.empty())
         return std::nullopt;
-    return desktop::qttext(firstline);
+    return std::u16string(firstLine);
 }
 
-files::Writeresult Settingsfile::writedefaultdir(const QString &defaultdir) const
+files::Outcome<void> SettingsFile::writeDefaultDir(std::u16string_view defaultdir) const
 {
     std::error_code error;
-    std::filesystem::create_directories(desktop::filesystempath(directory_), error);
+    std::filesystem::create_directories(directory_, error);
     if (error)
-        return {false, files::describeerror(error.value())};
-    const QString line = defaultdir + QStringLiteral("\r\n");
-    const QStringView view(line);
-    const std::string bytes =
-        files::encodetext(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size())),
-                          files::Encoding::gb18030);
-    return files::writefile(desktop::filesystempath(path()), bytes);
+        return files::failWith(error.value());
+    std::u16string line(defaultdir);
+    line.append(u"\r\n");
+    return files::writeFile(path(), files::encodeText(line, files::Encoding::gb18030));
 }
 
 } // namespace quillamy::output

@@ -2,35 +2,35 @@
 
 // The settings file: one line holding the default output directory, CR LF, in GB18030.
 
-#include "platform/files/textfile.h"
+#include "platform/files/outcome.h"
 
-#include <QString>
-
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace quillamy::output {
 
-// The user's configuration folder for Quillamy, where the settings file lives.
-[[nodiscard]] QString settingsdirectory();
-
-class Settingsfile
+class SettingsFile
 {
 public:
-    explicit Settingsfile(QString directory = settingsdirectory());
+    // The settings file "default path.dat" in `directory`, the user's configuration folder for
+    // Quillamy, which the desktop side knows.
+    explicit SettingsFile(std::filesystem::path directory);
 
-    [[nodiscard]] const QString &directory() const { return directory_; }
-    [[nodiscard]] QString path() const;
+    [[nodiscard]] const std::filesystem::path &directory() const { return directory_; }
+    [[nodiscard]] std::filesystem::path path() const;
 
     // The stored default output directory: the whole first line. A missing or unreadable file, or
     // one whose first line is empty, gives nothing, so that the user is asked again.
-    [[nodiscard]] std::optional<QString> readdefaultdir() const;
+    [[nodiscard]] std::optional<std::u16string> readDefaultDir() const;
 
     // Stores `defaultdir`, creating the settings folder and its parents when they are missing.
     // A failure leaves an older settings file as it was.
-    [[nodiscard]] files::Writeresult writedefaultdir(const QString &defaultdir) const;
+    [[nodiscard]] files::Outcome<void> writeDefaultDir(std::u16string_view defaultdir) const;
 
 private:
-    QString directory_;
+    std::filesystem::path directory_;
 };
 
 } // namespace quillamy::output

@@ -1,5 +1,7 @@
 #include "windows/appicon.h"
 
+#include "windows/colours.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -10,7 +12,7 @@ namespace quillamy::windows {
 
 namespace {
 
-QPixmap iconpicture(int size)
+QPixmap iconPicture(int size)
 {
     QPixmap picture(size, size);
     picture.fill(Qt::transparent);
@@ -19,16 +21,16 @@ QPixmap iconpicture(int size)
     painter.scale(size / 64.0, size / 64.0);
 
     // The sheet, with three lines of text.
-    painter.setPen(QPen(QColor(160, 80, 0), 2));
-    painter.setBrush(QColor(255, 255, 192));
+    painter.setPen(QPen(colours::brown, 2));
+    painter.setBrush(colours::cream);
     painter.drawRoundedRect(QRectF(10, 4, 44, 56), 4, 4);
-    painter.setPen(QPen(QColor(255, 128, 0), 3, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(colours::orange, 3, Qt::SolidLine, Qt::RoundCap));
     for (const double y : std::array {18.0, 28.0, 38.0})
         painter.drawLine(QPointF(18, y), QPointF(46, y));
 
     // The note in the lower corner.
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(192, 0, 192));
+    painter.setBrush(colours::purple);
     painter.drawEllipse(QPointF(40, 52), 6, 4.5);
     painter.drawRect(QRectF(44, 30, 2.5, 22));
     QPainterPath flag;
@@ -42,11 +44,11 @@ QPixmap iconpicture(int size)
 
 } // namespace
 
-QIcon applicationicon()
+QIcon applicationIcon()
 {
     QIcon icon;
     for (const int size : std::array {16, 24, 32, 48, 64, 128})
-        icon.addPixmap(iconpicture(size));
+        icon.addPixmap(iconPicture(size));
     return icon;
 }
 

@@ -5,6 +5,6 @@
 namespace quillamy::windows {
 
 // The icon of both windows: a lyric sheet with a note, drawn at the sizes a desktop asks for.
-[[nodiscard]] QIcon applicationicon();
+[[nodiscard]] QIcon applicationIcon();
 
 } // namespace quillamy::windows

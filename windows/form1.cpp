@@ -1,15 +1,16 @@
 #include "windows/form1.h"
 
+#include "conversion/report.h"
+#include "output/lyricfile.h"
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/paths.h"
 #include "platform/desktop/userinterface.h"
-#include "platform/files/textcodec.h"
-#include "platform/files/textfile.h"
+#include "version.h"
 #include "windows/appicon.h"
 #include "windows/colours.h"
 #include "windows/geometry.h"
 #include "windows/preview.h"
-#include "windows/textpane.h"
+#include "windows/widgets/textpane.h"
 #include "windows/wrongfrm.h"
 
 #include <QCloseEvent>
@@ -31,39 +32,34 @@ namespace quillamy::windows {
 
 namespace {
 
-const QColor generateface(255, 255, 255);
-const QColor generatehover(192, 0, 192);
-const QColor framebackground(255, 192, 192);
-const QColor optionbackground(0, 255, 0);
-
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, QRect place)
 {
-    auto *pushbutton = new QPushButton(caption, parent);
-    pushbutton->setObjectName(QString::fromLatin1(name));
-    pushbutton->setGeometry(place);
+    auto *pushButton = new QPushButton(caption, parent);
+    pushButton->setObjectName(QString::fromLatin1(name));
+    pushButton->setGeometry(place);
     // Every button hears pointer movements, so that the window can count one over a disabled
     // button as one over its background.
-    pushbutton->setMouseTracking(true);
-    pushbutton->installEventFilter(parent);
-    return pushbutton;
+    pushButton->setMouseTracking(true);
+    pushButton->installEventFilter(parent);
+    return pushButton;
 }
 
 QRadioButton *option(QGroupBox *frame, const char *name, const QString &caption, QRect place)
 {
-    auto *radiobutton = new QRadioButton(caption, frame);
-    radiobutton->setObjectName(QString::fromLatin1(name));
-    radiobutton->setGeometry(place);
-    setbackground(radiobutton, optionbackground);
-    return radiobutton;
+    auto *radioButton = new QRadioButton(caption, frame);
+    radioButton->setObjectName(QString::fromLatin1(name));
+    radioButton->setGeometry(place);
+    setBackground(radioButton, colours::green);
+    return radioButton;
 }
 
 QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, QRect place)
 {
-    auto *groupbox = new QGroupBox(caption, parent);
-    groupbox->setObjectName(QString::fromLatin1(name));
-    groupbox->setGeometry(place);
-    setbackground(groupbox, framebackground);
-    return groupbox;
+    auto *groupBox = new QGroupBox(caption, parent);
+    groupBox->setObjectName(QString::fromLatin1(name));
+    groupBox->setGeometry(place);
+    setBackground(groupBox, colours::rose);
+    return groupBox;
 }
 
 QLabel *label(QWidget *parent, const char *name, const QString &caption, QRect place)
@@ -74,108 +70,109 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, QRect p
     return text;
 }
 
-desktop::Message unreadablelyric(const QString &path, const std::string &reason)
+desktop::Message unreadableLyric(const QString &path, const files::Failure &failure)
 {
-    return {QStringLiteral("无法读取歌词文件“%1”：%2").arg(path, QString::fromStdString(reason)),
+    return {QStringLiteral("无法读取歌词文件“%1”：%2").arg(path, desktop::qtText(failure.reason)),
             QStringLiteral("错误"), desktop::Icon::critical};
 }
 
 } // namespace
 
-QStringList lyricfilters()
+QStringList lyricFilters()
 {
     return {QStringLiteral("lyric歌词文件 (*.lrc)"), QStringLiteral("所有文件 (*)")};
 }
 
-QString makerpage()
+QString makerPage()
 {
     return QStringLiteral("https://github.com/quillamy/quillamy");
 }
 
-Form1::Form1(desktop::Userinterface &userinterface, QWidget *parent)
+Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile settings, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      userinterface_(userinterface),
-      generator_(userinterface, this),
-      text1(new Textpane(Editing::readonly, this)),
-      text2(new Textpane(Editing::readonly, this)),
-      command1(button(this, "Command1", QStringLiteral("加载歌词"), twips(480, 5400, 1695, 615))),
-      command2(
+      userInterface_(userInterface),
+      generator_(userInterface, this, std::move(settings)),
+      text1_(new TextPane(Editing::readonly, this)),
+      text2_(new TextPane(Editing::readonly, this)),
+      command1_(button(this, "Command1", QStringLiteral("加载歌词"), twips(480, 5400, 1695, 615))),
+      command2_(
           button(this, "Command2", QStringLiteral("转换成TXT格式"), twips(4560, 5400, 1935, 615))),
-      command3(button(this, "Command3", QStringLiteral("生成TXT"), twips(9360, 5160, 1215, 855))),
-      command4(button(this, "Command4", QStringLiteral("×"), twips(11760, 0, 495, 375))),
-      command5(button(this, "Command5", QStringLiteral("显示错误"), twips(11760, 4440, 855, 375))),
-      label1(
+      command3_(button(this, "Command3", QStringLiteral("生成TXT"), twips(9360, 5160, 1215, 855))),
+      command4_(button(this, "Command4", QStringLiteral("×"), twips(11760, 0, 495, 375))),
+      command5_(button(this, "Command5", QStringLiteral("显示错误"), twips(11760, 4440, 855, 375))),
+      label1_(
           label(this, "Label1", QStringLiteral("TXT文件将生成在："), twips(1560, 4320, 9975, 615))),
-      label2(label(this, "Label2", QStringLiteral("Quillamy 歌词转换 · 制作：Quillamy 开发组"),
-                   twips(3720, 6360, 5895, 255))),
-      frame1(frame(this, "Frame1", QStringLiteral("保存目录"), twips(10680, 5040, 1935, 975))),
-      option1(
-          option(frame1, "Option1", QStringLiteral("保存到默认目录"), twips(120, 240, 1575, 255))),
-      option2(
-          option(frame1, "Option2", QStringLiteral("保存到新目录"), twips(120, 600, 1455, 255))),
-      frame2(frame(this, "Frame2", QStringLiteral("保存文件名"), twips(7080, 5040, 1815, 975))),
-      option3(option(frame2, "Option3", QStringLiteral("原文件名"), twips(120, 240, 1575, 255))),
-      option4(option(frame2, "Option4", QStringLiteral("自定义文件名"), twips(120, 600, 1455, 255)))
+      label2_(label(this, "Label2", QStringLiteral("Quillamy 歌词转换 · 制作：Quillamy 开发组"),
+                    twips(3720, 6360, 5895, 255))),
+      frame1_(frame(this, "Frame1", QStringLiteral("保存目录"), twips(10680, 5040, 1935, 975))),
+      option1_(
+          option(frame1_, "Option1", QStringLiteral("保存到默认目录"), twips(120, 240, 1575, 255))),
+      option2_(
+          option(frame1_, "Option2", QStringLiteral("保存到新目录"), twips(120, 600, 1455, 255))),
+      frame2_(frame(this, "Frame2", QStringLiteral("保存文件名"), twips(7080, 5040, 1815, 975))),
+      option3_(option(frame2_, "Option3", QStringLiteral("原文件名"), twips(120, 240, 1575, 255))),
+      option4_(
+          option(frame2_, "Option4", QStringLiteral("自定义文件名"), twips(120, 600, 1455, 255)))
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("QuillamyV1.6.0"));
-    setWindowIcon(applicationicon());
+    setWindowTitle(QStringLiteral("QuillamyV") + QString::fromLatin1(version));
+    setWindowIcon(applicationIcon());
     setFixedSize(twips(12795, 6795));
-    setFont(desktop::windowfont(desktop::songti, 9));
-    setbackground(this, QColor(255, 255, 192));
+    setFont(desktop::windowFont(desktop::songti, 9));
+    setBackground(this, colours::cream);
     setMouseTracking(true);
     setAcceptDrops(true);
 
-    text1->setObjectName(QStringLiteral("Text1"));
-    text1->setGeometry(twips(360, 360, 6135, 3855));
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setGeometry(twips(360, 360, 6135, 3855));
 
-    text2->setObjectName(QStringLiteral("Text2"));
-    text2->setGeometry(twips(6480, 360, 6135, 3855));
-    text2->setFont(desktop::windowfont(desktop::kaiti, 12));
-    setcolour(text2, QPalette::Text, QColor(255, 128, 0));
+    text2_->setObjectName(QStringLiteral("Text2"));
+    text2_->setGeometry(twips(6480, 360, 6135, 3855));
+    text2_->setFont(desktop::windowFont(desktop::kaiti, 12));
+    setColour(text2_, QPalette::Text, colours::orange);
 
-    command2->setEnabled(false);
+    command2_->setEnabled(false);
 
-    command3->setEnabled(false);
-    setcolour(command3, QPalette::Button, generateface);
+    command3_->setEnabled(false);
+    setColour(command3_, QPalette::Button, colours::white);
 
-    command4->setFont(desktop::windowfont(desktop::heiti, 18, desktop::Weight::bold));
-    command4->setToolTip(QStringLiteral("Close"));
-    setcolour(command4, QPalette::Button, QColor(255, 0, 0));
+    command4_->setFont(desktop::windowFont(desktop::heiti, 18, desktop::Weight::bold));
+    command4_->setToolTip(QStringLiteral("Close"));
+    setColour(command4_, QPalette::Button, colours::red);
 
-    setcolour(command5, QPalette::Button, QColor(255, 128, 0));
-    command5->hide();
+    setColour(command5_, QPalette::Button, colours::orange);
+    command5_->hide();
 
-    label1->setFont(desktop::windowfont(desktop::heiti, 15));
-    label1->setToolTip(QStringLiteral("打开目录"));
-    label1->setCursor(Qt::PointingHandCursor);
-    setbackground(label1, QColor(255, 128, 0));
-    label1->hide();
-    label1->installEventFilter(this);
-    generator_.onlabel1caption = [this](const QString &caption) { label1->setText(caption); };
+    label1_->setFont(desktop::windowFont(desktop::heiti, 15));
+    label1_->setToolTip(QStringLiteral("打开目录"));
+    label1_->setCursor(Qt::PointingHandCursor);
+    setBackground(label1_, colours::orange);
+    label1_->hide();
+    label1_->installEventFilter(this);
+    generator_.onLabel1Caption = [this](const QString &caption) { label1_->setText(caption); };
 
-    label2->setAlignment(Qt::AlignCenter);
-    label2->setCursor(Qt::PointingHandCursor);
-    setbackground(label2, QColor(192, 192, 0));
-    setcolour(label2, QPalette::WindowText, QColor(255, 0, 255));
-    label2->installEventFilter(this);
+    label2_->setAlignment(Qt::AlignCenter);
+    label2_->setCursor(Qt::PointingHandCursor);
+    setBackground(label2_, colours::olive);
+    setColour(label2_, QPalette::WindowText, colours::magenta);
+    label2_->installEventFilter(this);
 
-    option1->setChecked(true);
-    option3->setChecked(true);
+    option1_->setChecked(true);
+    option3_->setChecked(true);
 
     // Labels and frames take no focus; disabled and hidden buttons are skipped.
-    const std::array<QWidget *, 11> focusorder {text1,   command1, command2, command3,
-                                                text2,   command4, option1,  option2,
-                                                option3, option4,  command5};
-    for (std::size_t k = 1; k < focusorder.size(); ++k)
-        setTabOrder(focusorder[k - 1], focusorder[k]);
-    text1->setFocus();
+    const std::array<QWidget *, 11> focusOrder {text1_,   command1_, command2_, command3_,
+                                                text2_,   command4_, option1_,  option2_,
+                                                option3_, option4_,  command5_};
+    for (std::size_t k = 1; k < focusOrder.size(); ++k)
+        setTabOrder(focusOrder[k - 1], focusOrder[k]);
+    text1_->setFocus();
 
-    connect(command1, &QPushButton::clicked, this, [this] { command1click(); });
-    connect(command2, &QPushButton::clicked, this, [this] { command2click(); });
-    connect(command3, &QPushButton::clicked, this, [this] { command3click(); });
-    connect(command4, &QPushButton::clicked, this, [this] { command4click(); });
-    connect(command5, &QPushButton::clicked, this, [this] { command5click(); });
+    connect(command1_, &QPushButton::clicked, this, [this] { command1Click(); });
+    connect(command2_, &QPushButton::clicked, this, [this] { command2Click(); });
+    connect(command3_, &QPushButton::clicked, this, [this] { command3Click(); });
+    connect(command4_, &QPushButton::clicked, this, [this] { command4Click(); });
+    connect(command5_, &QPushButton::clicked, this, [this] { command5Click(); });
 }
 
 Form1::~Form1()
@@ -183,15 +180,15 @@ Form1::~Form1()
     delete wrongfrm_;
 }
 
-void Form1::command1click()
+void Form1::command1Click()
 {
-    const std::optional<QString> path = userinterface_.askopenfile(this, lyricfilters());
+    const std::optional<QString> path = userInterface_.askOpenFile(this, lyricFilters());
     if (!path)
         return;
-    loadlyric(*path);
+    loadLyric(*path);
 }
 
-void Form1::loadlyric(const QString &path)
+void Form1::loadLyric(const QString &path)
 {
     if (path.isEmpty()) {
         tell({QStringLiteral("不能为空值"), QStringLiteral("错误"), desktop::Icon::critical});
@@ -209,99 +206,97 @@ void Form1::loadlyric(const QString &path)
 
     // The file is read whole and released before anything is shown. A file that cannot be read
     // ends the command quietly: the convert button stays as it was.
-    const files::Readresult read = files::readfile(desktop::filesystempath(lrcpath_));
-    if (!read.ok)
+    const files::Outcome<files::DecodedText> lyric =
+        output::readLyric(desktop::filesystemPath(lrcpath_));
+    if (!lyric)
         return;
-    const std::u16string preview = previewtext(files::decodetext(read.bytes).text);
-    text1->settext(desktop::qttext(preview));
-    command2->setEnabled(true);
+    text1_->setText(desktop::qtText(previewText(lyric->text)));
+    command2_->setEnabled(true);
 }
 
 void Form1::resetall()
 {
-    text1->settext({});
-    text2->settext({});
+    text1_->setText({});
+    text2_->setText({});
     workspace_.resetall();
     generator_.resetall();
-    command5->hide();
-    command3->setEnabled(false);
+    command5_->hide();
+    command3_->setEnabled(false);
 }
 
-void Form1::command2click()
+void Form1::command2Click()
 {
     // The lyric file is read again: it may have changed, vanished or become unreadable since
     // the load. Then nothing changes but the message, and the program goes on.
-    const files::Readresult read = files::readfile(desktop::filesystempath(lrcpath_));
-    if (!read.ok) {
-        tell(unreadablelyric(lrcpath_, read.reason));
+    const files::Outcome<files::Encoding> converted =
+        output::convertLyric(workspace_, desktop::filesystemPath(lrcpath_));
+    if (!converted) {
+        tell(unreadableLyric(lrcpath_, converted.error()));
         return;
     }
-    workspace_.convert(files::decodetext(read.bytes).text);
-    text2->settext(desktop::qttext(workspace_.txtall()));
-    command3->setEnabled(true);
+    text2_->setText(desktop::qtText(workspace_.txtall()));
+    command3_->setEnabled(true);
 
     const std::size_t wrongcount = workspace_.problems().wrongcount();
     if (wrongcount < 1)
         return;
-    tell({QStringLiteral("此次转换共有%1处报错")
-              .arg(desktop::qtview(conversion::decimal(wrongcount))),
-          QStringLiteral("报错"), desktop::Icon::exclamation});
-    showproblems();
-    command5->show();
+    tell({desktop::qtText(conversion::summary(wrongcount)), QStringLiteral("报错"),
+          desktop::Icon::exclamation});
+    showProblems();
+    command5_->show();
 }
 
-void Form1::command3click()
+void Form1::command3Click()
 {
-    generator_.generate(lrcpath_, workspace_,
-                        option1->isChecked() ? output::Directoryoption::defaultdirectory
-                                             : output::Directoryoption::newdirectory,
-                        option3->isChecked() ? output::Nameoption::lyricname
-                                             : output::Nameoption::customname);
+    (void)generator_.generate(
+        lrcpath_, workspace_,
+        option1_->isChecked() ? DirectoryOption::defaultDirectory : DirectoryOption::newDirectory,
+        option3_->isChecked() ? NameOption::lyricName : NameOption::customName);
 }
 
-void Form1::command3mousemove()
+void Form1::command3MouseMove()
 {
-    setcolour(command3, QPalette::Button, generatehover);
+    setColour(command3_, QPalette::Button, colours::purple);
     // The first movement over the button shows where the result will go; later captions come
     // only from storing a directory.
-    if (!label1->isHidden())
+    if (!label1_->isHidden())
         return;
-    label1->show();
-    label1->setText(generator_.label1caption());
+    label1_->show();
+    label1_->setText(generator_.label1Caption());
 }
 
-void Form1::backgroundmousemove()
+void Form1::backgroundMouseMove()
 {
-    setcolour(command3, QPalette::Button, generateface);
+    setColour(command3_, QPalette::Button, colours::white);
 }
 
-void Form1::command4click()
+void Form1::command4Click()
 {
     delete wrongfrm_;
     close();
     QCoreApplication::exit(0);
 }
 
-void Form1::command5click()
+void Form1::command5Click()
 {
-    showproblems();
+    showProblems();
 }
 
-void Form1::label1click()
+void Form1::label1Click()
 {
-    generator_.label1click();
+    generator_.label1Click();
 }
 
-void Form1::label2click()
+void Form1::label2Click()
 {
-    const QUrl page(makerpage());
-    if (userinterface_.openurl(page))
+    const QUrl page(makerPage());
+    if (userInterface_.openUrl(page))
         return;
     tell({QStringLiteral("无法打开网页“%1”：没有找到能打开它的程序").arg(page.toString()),
           QStringLiteral("错误"), desktop::Icon::critical});
 }
 
-void Form1::showproblems()
+void Form1::showProblems()
 {
     // A window that its OK button has closed is on its way out; the next show loads a new one
     // from the log of that moment.
@@ -317,7 +312,7 @@ void Form1::showproblems()
 
 void Form1::tell(const desktop::Message &message)
 {
-    userinterface_.showmessage(this, message);
+    userInterface_.showMessage(this, message);
 }
 
 void Form1::mouseMoveEvent(QMouseEvent *event)
@@ -326,7 +321,7 @@ void Form1::mouseMoveEvent(QMouseEvent *event)
     // counts.
     const QPoint position = event->position().toPoint();
     if (rect().contains(position) && childAt(position) == nullptr)
-        backgroundmousemove();
+        backgroundMouseMove();
     QWidget::mouseMoveEvent(event);
 }
 
@@ -366,28 +361,28 @@ void Form1::dropEvent(QDropEvent *event)
         return;
     event->acceptProposedAction();
     // Loaded as the load command loads the file its dialog gave.
-    loadlyric(*path);
+    loadLyric(*path);
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove) {
         // A disabled button hears no pointer: the movement is one over the background.
-        const auto *pushbutton = qobject_cast<const QPushButton *>(watched);
-        if (pushbutton != nullptr && !pushbutton->isEnabled())
-            backgroundmousemove();
-        else if (watched == command3)
-            command3mousemove();
+        const auto *pushButton = qobject_cast<const QPushButton *>(watched);
+        if (pushButton != nullptr && !pushButton->isEnabled())
+            backgroundMouseMove();
+        else if (watched == command3_)
+            command3MouseMove();
     }
-    if ((watched == label1 || watched == label2) && event->type() == QEvent::MouseButtonRelease) {
+    if ((watched == label1_ || watched == label2_) && event->type() == QEvent::MouseButtonRelease) {
         const auto *release = static_cast<QMouseEvent *>(event);
         const auto *clicked = static_cast<QLabel *>(watched);
         if (release->button() == Qt::LeftButton &&
             clicked->rect().contains(release->position().toPoint())) {
-            if (clicked == label1)
-                label1click();
+            if (clicked == label1_)
+                label1Click();
             else
-                label2click();
+                label2Click();
         }
     }
     return QWidget::eventFilter(watched, event);

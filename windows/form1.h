@@ -4,7 +4,8 @@
 // the generate button's hover colour, the credit label, and the problem window it shows.
 
 #include "conversion/workspace.h"
-#include "output/generator.h"
+#include "output/settingsfile.h"
+#include "windows/generator.h"
 
 #include <QPointer>
 #include <QString>
@@ -19,37 +20,39 @@ class QPushButton;
 class QRadioButton;
 
 namespace quillamy::desktop {
-class Userinterface;
+class UserInterface;
 struct Message;
 } // namespace quillamy::desktop
 
 namespace quillamy::windows {
 
-class Textpane;
+class TextPane;
 class Wrongfrm;
 
 // The file types that the open dialog offers, lyric files first.
-[[nodiscard]] QStringList lyricfilters();
+[[nodiscard]] QStringList lyricFilters();
 
 // The maker's web page, which the credit label opens.
-[[nodiscard]] QString makerpage();
+[[nodiscard]] QString makerPage();
 
 class Form1 : public QWidget
 {
 public:
-    explicit Form1(desktop::Userinterface &userinterface, QWidget *parent = nullptr);
+    // The main window on `userInterface`, keeping its default output directory in `settings`.
+    Form1(desktop::UserInterface &userInterface, output::SettingsFile settings,
+          QWidget *parent = nullptr);
     ~Form1() override;
     Form1(const Form1 &) = delete;
     Form1 &operator=(const Form1 &) = delete;
 
     // The load command after its open dialog: checks the path, remembers it, clears the previous
     // file's work from the second counted load on, and shows the preview.
-    void loadlyric(const QString &path);
+    void loadLyric(const QString &path);
 
     [[nodiscard]] const QString &lrcpath() const { return lrcpath_; }
     [[nodiscard]] std::int64_t loadcount() const { return loadcount_; }
     [[nodiscard]] const conversion::Workspace &workspace() const { return workspace_; }
-    [[nodiscard]] const output::Generator &generator() const { return generator_; }
+    [[nodiscard]] const Generator &generator() const { return generator_; }
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -59,42 +62,42 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void command1click();
-    void command2click();
-    void command3click();
-    void command3mousemove();
-    void backgroundmousemove();
-    void command4click();
-    void command5click();
-    void label1click();
-    void label2click();
+    void command1Click();
+    void command2Click();
+    void command3Click();
+    void command3MouseMove();
+    void backgroundMouseMove();
+    void command4Click();
+    void command5Click();
+    void label1Click();
+    void label2Click();
 
     void resetall();
-    void showproblems();
+    void showProblems();
     void tell(const desktop::Message &message);
 
-    desktop::Userinterface &userinterface_;
+    desktop::UserInterface &userInterface_;
     conversion::Workspace workspace_;
-    output::Generator generator_;
+    Generator generator_;
     QString lrcpath_;
     std::int64_t loadcount_ = 0;
     QPointer<Wrongfrm> wrongfrm_;
 
-    Textpane *text1;
-    Textpane *text2;
-    QPushButton *command1;
-    QPushButton *command2;
-    QPushButton *command3;
-    QPushButton *command4;
-    QPushButton *command5;
-    QLabel *label1;
-    QLabel *label2;
-    QGroupBox *frame1;
-    QRadioButton *option1;
-    QRadioButton *option2;
-    QGroupBox *frame2;
-    QRadioButton *option3;
-    QRadioButton *option4;
+    TextPane *text1_;
+    TextPane *text2_;
+    QPushButton *command1_;
+    QPushButton *command2_;
+    QPushButton *command3_;
+    QPushButton *command4_;
+    QPushButton *command5_;
+    QLabel *label1_;
+    QLabel *label2_;
+    QGroupBox *frame1_;
+    QRadioButton *option1_;
+    QRadioButton *option2_;
+    QGroupBox *frame2_;
+    QRadioButton *option3_;
+    QRadioButton *option4_;
 };
 
 } // namespace quillamy::windows

@@ -7,17 +7,17 @@
 
 namespace quillamy::windows {
 
-inline constexpr int twipsperpixel = 15;
+inline constexpr int twipsPerPixel = 15;
 
 [[nodiscard]] constexpr QRect twips(int left, int top, int width, int height)
 {
-    return {left / twipsperpixel, top / twipsperpixel, width / twipsperpixel,
-            height / twipsperpixel};
+    return {left / twipsPerPixel, top / twipsPerPixel, width / twipsPerPixel,
+            height / twipsPerPixel};
 }
 
 [[nodiscard]] constexpr QSize twips(int width, int height)
 {
-    return {width / twipsperpixel, height / twipsperpixel};
+    return {width / twipsPerPixel, height / twipsPerPixel};
 }
 
 } // namespace quillamy::windows

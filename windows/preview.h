@@ -11,6 +11,6 @@ namespace quillamy::windows {
 // line behind its body-line number, six hyphens and the blanks that bring the line's own text to
 // the eleventh column. Numbers of five digits and more get no blank, so that every body line is
 // shown, however many there are.
-[[nodiscard]] std::u16string previewtext(std::u16string_view text);
+[[nodiscard]] std::u16string previewText(std::u16string_view text);
 
 } // namespace quillamy::windows

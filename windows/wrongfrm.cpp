@@ -1,12 +1,12 @@
 #include "windows/wrongfrm.h"
 
-#include "conversion/workspace.h"
+#include "conversion/report.h"
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/paths.h"
 #include "windows/appicon.h"
 #include "windows/colours.h"
 #include "windows/geometry.h"
-#include "windows/textpane.h"
+#include "windows/widgets/textpane.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -15,79 +15,62 @@ namespace quillamy::windows {
 
 namespace {
 
-const QColor background(224, 224, 224);
-const QColor sentencebackground(255, 255, 128);
-const QColor sentencetext(255, 128, 0);
-
-QLabel *sentencepart(QWidget *parent, const char *name, const QString &caption,
+QLabel *sentencePart(QWidget *parent, const char *name, const QString &caption,
                      Qt::Alignment alignment)
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(alignment | Qt::AlignVCenter);
-    label->setFont(desktop::windowfont(desktop::songti, 15));
-    setbackground(label, sentencebackground);
-    setcolour(label, QPalette::WindowText, sentencetext);
+    label->setFont(desktop::windowFont(desktop::songti, 15));
+    setBackground(label, colours::lightYellow);
+    setColour(label, QPalette::WindowText, colours::orange);
     return label;
 }
 
 } // namespace
 
-QString problemlist(const conversion::Problemlog &problems)
-{
-    QString list;
-    for (std::size_t k = 1; k <= problems.wrongcount(); ++k) {
-        list += u"*错误*";
-        list += desktop::qtview(conversion::decimal(k));
-        list += u"   ";
-        list += desktop::qtview(problems.message(k));
-        list += u"\r\n";
-    }
-    return list;
-}
-
-Wrongfrm::Wrongfrm(const conversion::Problemlog &problems)
+Wrongfrm::Wrongfrm(const conversion::ProblemLog &problems)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      label1(sentencepart(this, "Label1", QStringLiteral("此次转换共遇到以下"), Qt::AlignLeft)),
-      label2(new QLabel(this)),
-      label3(sentencepart(this, "Label3", QStringLiteral("处错误"), Qt::AlignHCenter)),
-      text1(new Textpane(Editing::editable, this)),
-      command1(new QPushButton(QStringLiteral("确  认"), this))
+      label1_(sentencePart(this, "Label1", QStringLiteral("此次转换共遇到以下"), Qt::AlignLeft)),
+      label2_(new QLabel(this)),
+      label3_(sentencePart(this, "Label3", QStringLiteral("处错误"), Qt::AlignHCenter)),
+      text1_(new TextPane(Editing::editable, this)),
+      command1_(new QPushButton(QStringLiteral("确  认"), this))
 {
     setObjectName(QStringLiteral("wrongfrm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("错误统计"));
-    setWindowIcon(applicationicon());
+    setWindowIcon(applicationIcon());
     setFixedSize(twips(6795, 4365));
-    setbackground(this, background);
+    setBackground(this, colours::grey);
 
-    label1->setGeometry(twips(600, 120, 2775, 375));
-    label3->setGeometry(twips(4440, 120, 1695, 375));
+    label1_->setGeometry(twips(600, 120, 2775, 375));
+    label3_->setGeometry(twips(4440, 120, 1695, 375));
 
-    label2->setObjectName(QStringLiteral("Label2"));
-    label2->setGeometry(twips(3360, 120, 1095, 375));
-    label2->setAlignment(Qt::AlignCenter);
-    label2->setFont(desktop::windowfont(desktop::songti, 18));
-    setbackground(label2, QColor(192, 255, 255));
-    setcolour(label2, QPalette::WindowText, QColor(255, 0, 0));
-    label2->setText(desktop::qttext(conversion::decimal(problems.wrongcount())));
+    label2_->setObjectName(QStringLiteral("Label2"));
+    label2_->setGeometry(twips(3360, 120, 1095, 375));
+    label2_->setAlignment(Qt::AlignCenter);
+    label2_->setFont(desktop::windowFont(desktop::songti, 18));
+    setBackground(label2_, colours::lightCyan);
+    setColour(label2_, QPalette::WindowText, colours::red);
+    label2_->setText(desktop::qtText(conversion::decimal(problems.wrongcount())));
 
-    text1->setObjectName(QStringLiteral("Text1"));
-    text1->setGeometry(twips(0, 600, 6735, 3135));
-    text1->setFrameShape(QFrame::NoFrame);
-    text1->setFont(desktop::windowfont(desktop::kaiti, 12));
-    setcolour(text1, QPalette::Base, background);
-    setcolour(text1, QPalette::Text, QColor(255, 128, 0));
-    text1->settext(problemlist(problems));
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setGeometry(twips(0, 600, 6735, 3135));
+    text1_->setFrameShape(QFrame::NoFrame);
+    text1_->setFont(desktop::windowFont(desktop::kaiti, 12));
+    setColour(text1_, QPalette::Base, colours::grey);
+    setColour(text1_, QPalette::Text, colours::orange);
+    text1_->setText(desktop::qtText(conversion::problemList(problems, u"\r\n")));
 
-    command1->setObjectName(QStringLiteral("Command1"));
-    command1->setGeometry(twips(2040, 3840, 2775, 495));
-    command1->setFont(desktop::windowfont(desktop::songti, 15.75));
-    setcolour(command1, QPalette::Button, QColor(255, 128, 255));
-    connect(command1, &QPushButton::clicked, this, &QWidget::close);
+    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->setGeometry(twips(2040, 3840, 2775, 495));
+    command1_->setFont(desktop::windowFont(desktop::songti, 15.75));
+    setColour(command1_, QPalette::Button, colours::pink);
+    connect(command1_, &QPushButton::clicked, this, &QWidget::close);
 
-    setTabOrder(text1, command1);
-    text1->setFocus();
+    setTabOrder(text1_, command1_);
+    text1_->setFocus();
 }
 
 } // namespace quillamy::windows

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 namespace quillamy::conversion {
-class Problemlog;
+class ProblemLog;
 }
 
 class QLabel;
@@ -14,24 +14,20 @@ class QPushButton;
 
 namespace quillamy::windows {
 
-class Textpane;
+class TextPane;
 
 class Wrongfrm : public QWidget
 {
 public:
     // A top-level window of its own, with no owner; it deletes itself when its OK button closes it.
-    explicit Wrongfrm(const conversion::Problemlog &problems);
+    explicit Wrongfrm(const conversion::ProblemLog &problems);
 
 private:
-    QLabel *label1;
-    QLabel *label2;
-    QLabel *label3;
-    Textpane *text1;
-    QPushButton *command1;
+    QLabel *label1_;
+    QLabel *label2_;
+    QLabel *label3_;
+    TextPane *text1_;
+    QPushButton *command1_;
 };
-
-// The list of the problem window: for every problem, "*错误*", its number, three blanks, the
-// message and CR LF.
-[[nodiscard]] QString problemlist(const conversion::Problemlog &problems);
 
 } // namespace quillamy::windows

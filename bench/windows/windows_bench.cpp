@@ -6,12 +6,12 @@
 #include "bench/collector.h"
 #include "bench/largelyric.h"
 #include "conversion/workspace.h"
+#include "output/lyricfile.h"
+#include "output/settingsfile.h"
 #include "platform/desktop/paths.h"
 #include "platform/desktop/userinterface.h"
-#include "platform/files/textcodec.h"
-#include "platform/files/textfile.h"
 #include "windows/form1.h"
-#include "windows/textpane.h"
+#include "windows/widgets/textpane.h"
 #include "windows/wrongfrm.h"
 
 #include <QApplication>
@@ -30,29 +30,29 @@ namespace {
 using namespace quillamy;
 
 // The open dialog always answers with the large file; messages return at once.
-class Benchuserinterface final : public desktop::Userinterface
+class BenchUserInterface final : public desktop::UserInterface
 {
 public:
     QString lyric;
 
-    std::optional<QString> askopenfile(QWidget *, const QStringList &) override { return lyric; }
-    std::optional<QString> asksavefile(QWidget *, QStringView) override { return std::nullopt; }
-    std::optional<QString> askdirectory(QWidget *, QStringView) override { return std::nullopt; }
-    void showmessage(QWidget *, const desktop::Message &) override { }
-    bool openurl(const QUrl &) override { return true; }
+    std::optional<QString> askOpenFile(QWidget *, const QStringList &) override { return lyric; }
+    std::optional<QString> askSaveFile(QWidget *, QStringView) override { return std::nullopt; }
+    std::optional<QString> askDirectory(QWidget *, QStringView) override { return std::nullopt; }
+    void showMessage(QWidget *, const desktop::Message &) override { }
+    bool openUrl(const QUrl &) override { return true; }
 };
 
 struct Bench
 {
     QTemporaryDir directory;
-    Benchuserinterface userinterface;
+    BenchUserInterface userInterface;
     std::unique_ptr<windows::Form1> form1;
     std::string bytes;
     // A conversion that logged 32,767 problems, one for every body line.
     conversion::Workspace problems;
 };
 
-std::u16string badlyric(std::size_t lines)
+std::u16string badLyric(std::size_t lines)
 {
     std::u16string text = u"[ti:bad]\r\n";
     for (std::size_t line = 0; line < lines; ++line)
@@ -70,29 +70,28 @@ void click(const char *name)
 
 void engine(benchmark::State &state)
 {
-    const std::filesystem::path path = desktop::filesystempath(running->userinterface.lyric);
+    const std::filesystem::path path = desktop::filesystemPath(running->userInterface.lyric);
     for (auto _ : state) {
-        files::Readresult read = files::readfile(path);
         conversion::Workspace workspace;
-        workspace.convert(files::decodetext(read.bytes).text);
+        (void)output::convertLyric(workspace, path);
         benchmark::DoNotOptimize(workspace.txtall().data());
     }
 }
 
-void loadcommand(benchmark::State &state)
+void loadCommand(benchmark::State &state)
 {
     for (auto _ : state)
         click("Command1");
 }
 
-void convertcommand(benchmark::State &state)
+void convertCommand(benchmark::State &state)
 {
     click("Command1");
     for (auto _ : state)
         click("Command2");
 }
 
-void problemwindow(benchmark::State &state)
+void problemWindow(benchmark::State &state)
 {
     for (auto _ : state) {
         auto *shown = new windows::Wrongfrm(running->problems.problems());
@@ -109,17 +108,17 @@ BENCHMARK(engine)
     ->MinTime(0.5)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(loadcommand)
+BENCHMARK(loadCommand)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(convertcommand)
+BENCHMARK(convertCommand)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(problemwindow)
+BENCHMARK(problemWindow)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->Repetitions(5)
@@ -136,18 +135,21 @@ int main(int argc, char **argv)
 
     Bench state;
     running = &state;
-    state.bytes = files::encodetext(quillamy::bench::largelyric(), files::Encoding::gb18030);
-    state.userinterface.lyric = QDir(state.directory.path()).filePath(QStringLiteral("large.lrc"));
-    if (!files::writefile(desktop::filesystempath(state.userinterface.lyric), state.bytes).ok) {
+    state.bytes = files::encodeText(quillamy::bench::largeLyric(), files::Encoding::gb18030);
+    state.userInterface.lyric = QDir(state.directory.path()).filePath(QStringLiteral("large.lrc"));
+    if (!files::writeFile(desktop::filesystemPath(state.userInterface.lyric), state.bytes).ok) {
         std::fputs("windows_bench: cannot write the large lyric file\n", stderr);
         return 1;
     }
-    state.problems.convert(badlyric(quillamy::bench::largebodylines));
-    state.form1 = std::make_unique<windows::Form1>(state.userinterface);
+    state.problems.convert(badLyric(quillamy::bench::largeBodyLines));
+    state.form1 = std::make_unique<windows::Form1>(
+        state.userInterface,
+        output::SettingsFile(
+            desktop::filesystemPath(state.directory.filePath(QStringLiteral("settings")))));
     state.form1->show();
     QCoreApplication::processEvents();
     std::printf("large lyric file: %zu bytes, %zu body lines, %zu time tags\n", state.bytes.size(),
-                quillamy::bench::largebodylines, quillamy::bench::largetags);
+                quillamy::bench::largeBodyLines, quillamy::bench::largeTags);
     std::printf("problem window: %zu problems\n", state.problems.problems().wrongcount());
 
     bench::Collector collector;
@@ -157,17 +159,17 @@ int main(int argc, char **argv)
     // What the commands left in the panes, to be sure that each did its whole work.
     const auto lines = [&state](const char *name) {
         return static_cast<long long>(
-            state.form1->findChild<windows::Textpane *>(QString::fromLatin1(name))->linecount());
+            state.form1->findChild<windows::TextPane *>(QString::fromLatin1(name))->linecount());
     };
     std::printf("preview pane: %lld lines, result pane: %lld lines\n", lines("Text1"),
                 lines("Text2"));
 
-    const double enginetime = collector.seconds["engine"];
-    if (enginetime > 0) {
-        for (const char *command : {"loadcommand", "convertcommand", "problemwindow"}) {
+    const double engineTime = collector.seconds["engine"];
+    if (engineTime > 0) {
+        for (const char *command : {"loadCommand", "convertCommand", "problemWindow"}) {
             if (collector.seconds.count(command) != 0)
                 std::printf("%s: %.1f times the engine's conversion\n", command,
-                            collector.seconds[command] / enginetime);
+                            collector.seconds[command] / engineTime);
         }
     }
     state.form1.reset();

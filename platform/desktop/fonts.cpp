@@ -6,7 +6,7 @@ namespace quillamy::desktop {
 
 namespace {
 
-void registersubstitutes()
+void registerSubstitutes()
 {
     static const bool registered = [] {
         QFont::insertSubstitutions(kaiti.toString(),
@@ -22,9 +22,9 @@ void registersubstitutes()
 
 } // namespace
 
-QFont windowfont(QStringView family, qreal points, Weight weight)
+QFont windowFont(QStringView family, qreal points, Weight weight)
 {
-    registersubstitutes();
+    registerSubstitutes();
     QFont font(family.toString());
     font.setPointSizeF(points);
     font.setBold(weight == Weight::bold);

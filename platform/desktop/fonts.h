@@ -15,6 +15,6 @@ inline constexpr QStringView songti = u"宋体";
 enum class Weight { normal, bold };
 
 // The font of `family` at `points`, with the family's substitutes registered.
-[[nodiscard]] QFont windowfont(QStringView family, qreal points, Weight weight = Weight::normal);
+[[nodiscard]] QFont windowFont(QStringView family, qreal points, Weight weight = Weight::normal);
 
 } // namespace quillamy::desktop

@@ -16,7 +16,7 @@ std::optional<QString> chosen(QString path)
     return path;
 }
 
-QMessageBox::Icon messageboxicon(Icon icon)
+QMessageBox::Icon messageBoxIcon(Icon icon)
 {
     switch (icon) {
     case Icon::none:
@@ -31,31 +31,31 @@ QMessageBox::Icon messageboxicon(Icon icon)
 
 } // namespace
 
-std::optional<QString> Qtuserinterface::askopenfile(QWidget *parent, const QStringList &filters)
+std::optional<QString> QtUserInterface::askOpenFile(QWidget *parent, const QStringList &filters)
 {
     return chosen(QFileDialog::getOpenFileName(parent, {}, {}, filters.join(QStringLiteral(";;"))));
 }
 
-std::optional<QString> Qtuserinterface::asksavefile(QWidget *parent, QStringView proposedpath)
+std::optional<QString> QtUserInterface::askSaveFile(QWidget *parent, QStringView proposedPath)
 {
     // The generate command replaces an existing file without asking.
-    return chosen(QFileDialog::getSaveFileName(parent, {}, proposedpath.toString(), {}, nullptr,
+    return chosen(QFileDialog::getSaveFileName(parent, {}, proposedPath.toString(), {}, nullptr,
                                                QFileDialog::DontConfirmOverwrite));
 }
 
-std::optional<QString> Qtuserinterface::askdirectory(QWidget *parent, QStringView startdirectory)
+std::optional<QString> QtUserInterface::askDirectory(QWidget *parent, QStringView startDirectory)
 {
-    return chosen(QFileDialog::getExistingDirectory(parent, {}, startdirectory.toString()));
+    return chosen(QFileDialog::getExistingDirectory(parent, {}, startDirectory.toString()));
 }
 
-void Qtuserinterface::showmessage(QWidget *parent, const Message &message)
+void QtUserInterface::showMessage(QWidget *parent, const Message &message)
 {
-    QMessageBox box(messageboxicon(message.icon), message.caption, message.text, QMessageBox::Ok,
+    QMessageBox box(messageBoxIcon(message.icon), message.caption, message.text, QMessageBox::Ok,
                     parent);
     box.exec();
 }
 
-bool Qtuserinterface::openurl(const QUrl &url)
+bool QtUserInterface::openUrl(const QUrl &url)
 {
     return QDesktopServices::openUrl(url);
 }

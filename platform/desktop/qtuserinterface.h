@@ -6,17 +6,17 @@
 
 namespace quillamy::desktop {
 
-class Qtuserinterface : public Userinterface
+class QtUserInterface : public UserInterface
 {
 public:
-    [[nodiscard]] std::optional<QString> askopenfile(QWidget *parent,
+    [[nodiscard]] std::optional<QString> askOpenFile(QWidget *parent,
                                                      const QStringList &filters) override;
-    [[nodiscard]] std::optional<QString> asksavefile(QWidget *parent,
-                                                     QStringView proposedpath) override;
-    [[nodiscard]] std::optional<QString> askdirectory(QWidget *parent,
-                                                      QStringView startdirectory) override;
-    void showmessage(QWidget *parent, const Message &message) override;
-    [[nodiscard]] bool openurl(const QUrl &url) override;
+    [[nodiscard]] std::optional<QString> askSaveFile(QWidget *parent,
+                                                     QStringView proposedPath) override;
+    [[nodiscard]] std::optional<QString> askDirectory(QWidget *parent,
+                                                      QStringView startDirectory) override;
+    void showMessage(QWidget *parent, const Message &message) override;
+    [[nodiscard]] bool openUrl(const QUrl &url) override;
 };
 
 } // namespace quillamy::desktop

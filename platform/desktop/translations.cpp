@@ -7,7 +7,7 @@
 
 namespace quillamy::desktop {
 
-bool installqttranslation(QObject *owner)
+bool installQtTranslation(QObject *owner)
 {
     auto *translator = new QTranslator(owner);
     if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),

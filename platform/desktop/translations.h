@@ -9,6 +9,6 @@ namespace quillamy::desktop {
 
 // Installs Qt's Simplified Chinese translation into the running application, whatever the
 // user's locale. False when the translation is not installed; Qt's texts then stay English.
-bool installqttranslation(QObject *owner);
+bool installQtTranslation(QObject *owner);
 
 } // namespace quillamy::desktop

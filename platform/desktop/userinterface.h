@@ -31,37 +31,37 @@ struct Message
     friend bool operator==(const Message &, const Message &) = default;
 };
 
-class Userinterface
+class UserInterface
 {
 public:
-    virtual ~Userinterface() = default;
+    virtual ~UserInterface() = default;
 
     // The open dialog. `filters` are offered in order, the first chosen at start, each written as
     // "name (*.pattern)". Gives the chosen path, or nothing when the user cancelled.
-    [[nodiscard]] virtual std::optional<QString> askopenfile(QWidget *parent,
+    [[nodiscard]] virtual std::optional<QString> askOpenFile(QWidget *parent,
                                                              const QStringList &filters) = 0;
 
-    // The save dialog, proposing `proposedpath`. Gives the confirmed path, which need not exist,
+    // The save dialog, proposing `proposedPath`. Gives the confirmed path, which need not exist,
     // or nothing when the user cancelled.
-    [[nodiscard]] virtual std::optional<QString> asksavefile(QWidget *parent,
-                                                             QStringView proposedpath) = 0;
+    [[nodiscard]] virtual std::optional<QString> askSaveFile(QWidget *parent,
+                                                             QStringView proposedPath) = 0;
 
-    // A directory chooser starting in `startdirectory`. Gives the chosen directory, or nothing
+    // A directory chooser starting in `startDirectory`. Gives the chosen directory, or nothing
     // when the user cancelled.
-    [[nodiscard]] virtual std::optional<QString> askdirectory(QWidget *parent,
-                                                              QStringView startdirectory) = 0;
+    [[nodiscard]] virtual std::optional<QString> askDirectory(QWidget *parent,
+                                                              QStringView startDirectory) = 0;
 
     // A modal message box; returns when the user has closed it.
-    virtual void showmessage(QWidget *parent, const Message &message) = 0;
+    virtual void showMessage(QWidget *parent, const Message &message) = 0;
 
     // Opens a folder (a file URL) or a web page in the desktop's own program, without waiting
     // for it. False when no program could be started for it.
-    [[nodiscard]] virtual bool openurl(const QUrl &url) = 0;
+    [[nodiscard]] virtual bool openUrl(const QUrl &url) = 0;
 
 protected:
-    Userinterface() = default;
-    Userinterface(const Userinterface &) = default;
-    Userinterface &operator=(const Userinterface &) = default;
+    UserInterface() = default;
+    UserInterface(const UserInterface &) = default;
+    UserInterface &operator=(const UserInterface &) = default;
 };
 
 } // namespace quillamy::desktop

@@ -1,4 +1,4 @@
-#include "textcodec.h"
+#include "platform/files/textcodec.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -13,7 +13,7 @@ namespace quillamy::files {
 
 namespace {
 
-constexpr char16_t replacementcharacter = u'\uFFFD';
+constexpr char16_t replacementCharacter = u'\uFFFD';
 
 // ICU's characters are UTF-16 code units, as ours are.
 static_assert(sizeof(UChar) == sizeof(char16_t));
@@ -24,17 +24,17 @@ constexpr std::size_t chunk = 16384;
 
 // Writes U+FFFD for each sequence of bytes that does not decode, whatever the encoding's own
 // substitution character.
-void replacewithfffd(const void *, UConverterToUnicodeArgs *arguments, const char *, int32_t,
+void replaceWithFffd(const void *, UConverterToUnicodeArgs *arguments, const char *, int32_t,
                      UConverterCallbackReason reason, UErrorCode *error)
 {
     if (reason > UCNV_IRREGULAR)
         return;
     *error = U_ZERO_ERROR;
-    static constexpr UChar replacement[] = {replacementcharacter};
+    static constexpr UChar replacement[] = {replacementCharacter};
     ucnv_cbToUWriteUChars(arguments, replacement, 1, 0, error);
 }
 
-const char *icuname(Encoding encoding)
+const char *icuName(Encoding encoding)
 {
     switch (encoding) {
     case Encoding::utf8:
@@ -49,7 +49,7 @@ const char *icuname(Encoding encoding)
     return "GB18030";
 }
 
-enum class Onerror { replace, stop };
+enum class OnError { replace, stop };
 
 } // namespace
 
@@ -62,37 +62,38 @@ public:
     explicit Converter(Encoding encoding)
     {
         UErrorCode error = U_ZERO_ERROR;
-        handle = ucnv_open(icuname(encoding), &error);
+        handle_ = ucnv_open(icuName(encoding), &error);
         // ICU carries every encoding used here; only a broken installation lacks one.
         if (U_FAILURE(error))
-            throw std::runtime_error(std::string("ICU cannot convert ") + icuname(encoding) + ": " +
+            throw std::runtime_error(std::string("ICU cannot convert ") + icuName(encoding) + ": " +
                                      u_errorName(error));
         // A lone surrogate, the one thing no encoding can hold, is written as U+FFFD.
-        static constexpr UChar replacement[] = {replacementcharacter};
+        static constexpr UChar replacement[] = {replacementCharacter};
         error = U_ZERO_ERROR;
-        ucnv_setSubstString(handle, replacement, 1, &error);
+        ucnv_setSubstString(handle_, replacement, 1, &error);
     }
-    ~Converter() { ucnv_close(handle); }
+    ~Converter() { ucnv_close(handle_); }
     Converter(const Converter &) = delete;
     Converter &operator=(const Converter &) = delete;
 
-    // Decodes all of `bytes` onto the end of `text`. With Onerror::stop, false at the first
+    // Decodes all of `bytes` onto the end of `text`. With OnError::stop, false at the first
     // sequence that does not decode; `text` then holds part of the text.
-    bool decode(std::string_view bytes, std::u16string &text, Onerror onerror)
+    bool decode(std::string_view bytes, std::u16string &text, OnError onError)
     {
         UErrorCode error = U_ZERO_ERROR;
-        if (onerror == Onerror::stop)
-            ucnv_setToUCallBack(handle, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+        if (onError == OnError::stop)
+            ucnv_setToUCallBack(handle_, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                                &error);
         else
-            ucnv_setToUCallBack(handle, replacewithfffd, nullptr, nullptr, nullptr, &error);
-        ucnv_resetToUnicode(handle);
+            ucnv_setToUCallBack(handle_, replaceWithFffd, nullptr, nullptr, nullptr, &error);
+        ucnv_resetToUnicode(handle_);
         std::array<UChar, chunk> buffer;
         const char *source = bytes.data();
         const char *const end = bytes.data() + bytes.size();
         for (;;) {
             UChar *target = buffer.data();
             error = U_ZERO_ERROR;
-            ucnv_toUnicode(handle, &target, buffer.data() + buffer.size(), &source, end, nullptr,
+            ucnv_toUnicode(handle_, &target, buffer.data() + buffer.size(), &source, end, nullptr,
                            true, &error);
             text.append(reinterpret_cast<const char16_t *>(buffer.data()),
                         static_cast<std::size_t>(target - buffer.data()));
@@ -105,14 +106,14 @@ public:
     // Encodes all of `text` onto the end of `bytes`.
     void encode(std::u16string_view text, std::string &bytes)
     {
-        ucnv_resetFromUnicode(handle);
+        ucnv_resetFromUnicode(handle_);
         std::array<char, chunk> buffer;
         const auto *source = reinterpret_cast<const UChar *>(text.data());
         const UChar *const end = source + text.size();
         for (;;) {
             char *target = buffer.data();
             UErrorCode error = U_ZERO_ERROR;
-            ucnv_fromUnicode(handle, &target, buffer.data() + buffer.size(), &source, end, nullptr,
+            ucnv_fromUnicode(handle_, &target, buffer.data() + buffer.size(), &source, end, nullptr,
                              true, &error);
             bytes.append(buffer.data(), static_cast<std::size_t>(target - buffer.data()));
             if (error == U_BUFFER_OVERFLOW_ERROR)
@@ -124,23 +125,23 @@ public:
     }
 
 private:
-    UConverter *handle = nullptr;
+    UConverter *handle_ = nullptr;
 };
 
 } // namespace detail
 
 namespace {
 
-std::u16string decodelenient(std::string_view bytes, Encoding encoding)
+std::u16string decodeLenient(std::string_view bytes, Encoding encoding)
 {
     std::u16string text;
     text.reserve(bytes.size());
-    detail::Converter(encoding).decode(bytes, text, Onerror::replace);
+    detail::Converter(encoding).decode(bytes, text, OnError::replace);
     return text;
 }
 
 // Code units are copied as they stand, lone surrogates included: the text is UTF-16 already.
-std::u16string fromutf16(std::string_view bytes, Encoding encoding)
+std::u16string fromUtf16(std::string_view bytes, Encoding encoding)
 {
     std::u16string text;
     text.reserve(bytes.size() / 2 + 1);
@@ -152,39 +153,39 @@ std::u16string fromutf16(std::string_view bytes, Encoding encoding)
                               : static_cast<char16_t>(first << 8 | second));
     }
     if (bytes.size() % 2 != 0)
-        text.push_back(replacementcharacter);
+        text.push_back(replacementCharacter);
     return text;
 }
 
 } // namespace
 
-Decodedtext decodetext(std::string_view bytes)
+DecodedText decodeText(std::string_view bytes)
 {
     if (bytes.starts_with("\xEF\xBB\xBF"))
-        return {decodelenient(bytes.substr(3), Encoding::utf8), Encoding::utf8};
+        return {decodeLenient(bytes.substr(3), Encoding::utf8), Encoding::utf8};
     if (bytes.starts_with("\xFF\xFE"))
-        return {fromutf16(bytes.substr(2), Encoding::utf16le), Encoding::utf16le};
+        return {fromUtf16(bytes.substr(2), Encoding::utf16le), Encoding::utf16le};
     if (bytes.starts_with("\xFE\xFF"))
-        return {fromutf16(bytes.substr(2), Encoding::utf16be), Encoding::utf16be};
-    Decodedtext decoded {{}, Encoding::utf8};
+        return {fromUtf16(bytes.substr(2), Encoding::utf16be), Encoding::utf16be};
+    DecodedText decoded {{}, Encoding::utf8};
     decoded.text.reserve(bytes.size());
-    if (detail::Converter(Encoding::utf8).decode(bytes, decoded.text, Onerror::stop))
+    if (detail::Converter(Encoding::utf8).decode(bytes, decoded.text, OnError::stop))
         return decoded;
     // Not UTF-8: decoded again from the start, into the room the attempt left.
     decoded.text.clear();
     decoded.encoding = Encoding::gb18030;
-    detail::Converter(Encoding::gb18030).decode(bytes, decoded.text, Onerror::replace);
+    detail::Converter(Encoding::gb18030).decode(bytes, decoded.text, OnError::replace);
     return decoded;
 }
 
-std::u16string decodetext(std::string_view bytes, Encoding encoding)
+std::u16string decodeText(std::string_view bytes, Encoding encoding)
 {
     if (encoding == Encoding::utf16le || encoding == Encoding::utf16be)
-        return fromutf16(bytes, encoding);
-    return decodelenient(bytes, encoding);
+        return fromUtf16(bytes, encoding);
+    return decodeLenient(bytes, encoding);
 }
 
-Encoder::Encoder(Encoding encoding) : converter(std::make_unique<detail::Converter>(encoding))
+Encoder::Encoder(Encoding encoding) : converter_(std::make_unique<detail::Converter>(encoding))
 {
     assert(encoding == Encoding::utf8 || encoding == Encoding::gb18030);
 }
@@ -193,15 +194,29 @@ Encoder::~Encoder() = default;
 
 void Encoder::append(std::u16string_view text, std::string &bytes)
 {
-    converter->encode(text, bytes);
+    converter_->encode(text, bytes);
 }
 
-std::string encodetext(std::u16string_view text, Encoding encoding)
+std::string encodeText(std::u16string_view text, Encoding encoding)
 {
     std::string bytes;
     bytes.reserve(text.size() * 2);
     Encoder(encoding).append(text, bytes);
     return bytes;
+}
+
+} // namespace quillamy::files
+
+namespace quillamy::files {
+
+std::string asciiLowercase(std::string_view text)
+{
+    std::string lower(text);
+    for (char &c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
 }
 
 } // namespace quillamy::files

@@ -1,4 +1,4 @@
-#include "textfile.h"
+#include "platform/files/textfile.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -39,24 +39,10 @@ private:
     int value;
 };
 
-bool writeall(int descriptor, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // What a new file's permissions would be: read and write for all, less the process's creation
 // mask. The mask is read, not set and set back, which would race with other threads creating
 // files meanwhile.
-mode_t newfilemode()
+mode_t newFileMode()
 {
     mode_t mask = 022;
     std::ifstream status("/proc/self/status");
@@ -69,14 +55,9 @@ mode_t newfilemode()
     return static_cast<mode_t>(0666 & ~mask);
 }
 
-Writeresult failure(int error)
-{
-    return {false, describeerror(error)};
-}
-
 } // namespace
 
-std::string describeerror(int error)
+std::string describeError(int error)
 {
     switch (error) {
     case ENOENT:
@@ -108,35 +89,64 @@ std::string describeerror(int error)
     }
 }
 
-Readresult readfile(const std::filesystem::path &path)
+namespace {
+
+Outcome<void> readRest(int descriptor, std::string &bytes)
 {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
-        return {false, {}, describeerror(errno)};
-    struct stat status
-    { };
-    if (::fstat(file.get(), &status) != 0)
-        return {false, {}, describeerror(errno)};
-    if (S_ISDIR(status.st_mode))
-        return {false, {}, describeerror(EISDIR)};
-    Readresult result {true, {}, {}};
-    if (S_ISREG(status.st_mode))
-        result.bytes.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
         if (count == 0)
-            return result;
+            return {};
         if (count < 0) {
             if (errno == EINTR)
                 continue;
-            return {false, {}, describeerror(errno)};
+            return failWith(errno);
         }
-        result.bytes.append(buffer, static_cast<std::size_t>(count));
+        bytes.append(buffer, static_cast<std::size_t>(count));
     }
 }
 
-Writeresult writefile(const std::filesystem::path &path, std::string_view bytes)
+} // namespace
+
+Outcome<std::string> readAll(int descriptor)
+{
+    std::string bytes;
+    return readRest(descriptor, bytes).map([&bytes] { return std::move(bytes); });
+}
+
+Outcome<void> writeAll(int descriptor, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return failWith(errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+Outcome<std::string> readFile(const std::filesystem::path &path)
+{
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return failWith(errno);
+    struct stat status
+    { };
+    if (::fstat(file.get(), &status) != 0)
+        return failWith(errno);
+    if (S_ISDIR(status.st_mode))
+        return failWith(EISDIR);
+    std::string bytes;
+    if (S_ISREG(status.st_mode))
+        bytes.reserve(static_cast<std::size_t>(status.st_size));
+    return readRest(file.get(), bytes).map([&bytes] { return std::move(bytes); });
+}
+
+Outcome<void> writeFile(const std::filesystem::path &path, std::string_view bytes)
 {
     const std::filesystem::path directory =
         path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
@@ -147,20 +157,20 @@ Writeresult writefile(const std::filesystem::path &path, std::string_view bytes)
     { };
     const bool replacing = ::stat(path.c_str(), &existing) == 0;
     if (replacing && S_ISDIR(existing.st_mode))
-        return failure(EISDIR);
+        return failWith(EISDIR);
 
     Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (file.get() < 0)
-        return failure(errno);
+        return failWith(errno);
     const auto abandon = [&](int error) {
         ::unlink(temporary.c_str());
-        return failure(error);
+        return failWith(error);
     };
-    if (!writeall(file.get(), bytes))
-        return abandon(errno);
+    if (Outcome<void> written = writeAll(file.get(), bytes); !written)
+        return abandon(written.error().error);
     // A replaced file keeps its permissions, a new one gets the usual ones. File systems that keep
     // no permissions (some network and FUSE ones) refuse, which harms nothing.
-    (void)::fchmod(file.get(), replacing ? (existing.st_mode & 07777) : newfilemode());
+    (void)::fchmod(file.get(), replacing ? (existing.st_mode & 07777) : newFileMode());
     // The bytes are on the disk before the name moves to them; a file system that cannot sync
     // says so with EINVAL, and the write stands.
     if (::fsync(file.get()) != 0 && errno != EINVAL)
@@ -169,7 +179,7 @@ Writeresult writefile(const std::filesystem::path &path, std::string_view bytes)
         return abandon(errno);
     if (::rename(temporary.c_str(), path.c_str()) != 0)
         return abandon(errno);
-    return {true, {}};
+    return {};
 }
 
 } // namespace quillamy::files

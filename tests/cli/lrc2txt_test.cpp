@@ -1,6 +1,8 @@
 // lrc2txt through the real binary: each test runs the built program in a temporary directory and
 // looks at its exit status, its standard output and error, and the files it left.
 
+#include "version.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,13 +30,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readbytes(const fs::path &path)
+std::string readBytes(const fs::path &path)
 {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-void writebytes(const fs::path &path, std::string_view bytes)
+void writeBytes(const fs::path &path, std::string_view bytes)
 {
     fs::create_directories(path.parent_path());
     std::ofstream file(path, std::ios::binary);
@@ -43,7 +45,7 @@ void writebytes(const fs::path &path, std::string_view bytes)
 }
 
 // Every file below `directory`, as paths relative to it.
-std::set<std::string> filesbelow(const fs::path &directory)
+std::set<std::string> filesBelow(const fs::path &directory)
 {
     std::set<std::string> names;
     for (const fs::directory_entry &entry : fs::recursive_directory_iterator(directory)) {
@@ -56,11 +58,11 @@ std::set<std::string> filesbelow(const fs::path &directory)
 const fs::path testdata = fs::path(QUILLAMY_TEST_DATA) / "cli";
 
 // The sample lyric file in GB18030, and the result file that the desktop program writes for it.
-const std::string sample = readbytes(testdata / "qingtian.lrc");
-const std::string sampleresult = readbytes(testdata / "qingtian.txt");
+const std::string sample = readBytes(testdata / "qingtian.lrc");
+const std::string sampleResult = readBytes(testdata / "qingtian.txt");
 
 // The same result in UTF-8, written out by hand from the conversion rules.
-constexpr std::string_view sampleresultutf8 = "     歌曲：晴天\r\n"
+constexpr std::string_view sampleResultUtf8 = "     歌曲：晴天\r\n"
                                               "     艺术家：周杰伦\r\n"
                                               "     所属专辑：叶惠美\r\n"
                                               "[00:03.]同时\r\n"
@@ -71,7 +73,7 @@ constexpr std::string_view sampleresultutf8 = "     歌曲：晴天\r\n"
                                               "从出生那年就飘着\r\n"
                                               "\r\n";
 
-std::string sampleproblems(const std::string &name)
+std::string sampleProblems(const std::string &name)
 {
     return name +
         ": 此次转换共有2处报错\n"
@@ -80,8 +82,8 @@ std::string sampleproblems(const std::string &name)
 }
 
 // A lyric file without problems, and its result file: the label "     艺术家：" in GB18030 bytes.
-constexpr std::string_view goodlyric = "[ar:Singer]\n[00:02.00]two\n[00:01.00]one\n";
-constexpr std::string_view goodresult =
+constexpr std::string_view goodLyric = "[ar:Singer]\n[00:02.00]two\n[00:01.00]one\n";
+constexpr std::string_view goodResult =
     "     \xD2\xD5\xCA\xF5\xBC\xD2\xA3\xBASinger\r\none\r\ntwo\r\n\r\n";
 
 struct Outcome
@@ -119,7 +121,7 @@ protected:
         const fs::path in = root / "stdin";
         const fs::path out = root / "stdout";
         const fs::path err = root / "stderr";
-        writebytes(in, input);
+        writeBytes(in, input);
         int master = -1;
         int slave = -1;
         if (terminal) {
@@ -165,9 +167,9 @@ protected:
         EXPECT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status)) << "lrc2txt ended by a signal: " << status;
         outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = readbytes(out);
+        outcome.out = readBytes(out);
         if (!terminal)
-            outcome.err = readbytes(err);
+            outcome.err = readBytes(err);
         return outcome;
     }
 
@@ -175,29 +177,29 @@ protected:
     fs::path work; // the directory the program runs in; only the test's own files are here
 };
 
-bool runningasroot()
+bool runningAsRoot()
 {
     return ::geteuid() == 0;
 }
 
 TEST_F(Lrc2txt, WritesTheResultFileBesideTheInputAndListsItsProblems)
 {
-    writebytes(work / "lyrics" / "qingtian.lrc", sample);
+    writeBytes(work / "lyrics" / "qingtian.lrc", sample);
     const Outcome outcome = run({"lyrics/qingtian.lrc"});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, sampleproblems("lyrics/qingtian.lrc"));
+    EXPECT_EQ(outcome.err, sampleProblems("lyrics/qingtian.lrc"));
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(readbytes(work / "lyrics" / "qingtian.txt"), sampleresult);
-    EXPECT_EQ(readbytes(work / "lyrics" / "qingtian.lrc"), sample);
+    EXPECT_EQ(readBytes(work / "lyrics" / "qingtian.txt"), sampleResult);
+    EXPECT_EQ(readBytes(work / "lyrics" / "qingtian.lrc"), sample);
 }
 
 TEST_F(Lrc2txt, QuietKeepsOnlyTheCountOfProblems)
 {
-    writebytes(work / "qingtian.lrc", sample);
+    writeBytes(work / "qingtian.lrc", sample);
     const Outcome outcome = run({"-q", "qingtian.lrc"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "qingtian.lrc: 此次转换共有2处报错\n");
-    EXPECT_EQ(readbytes(work / "qingtian.txt"), sampleresult);
+    EXPECT_EQ(readBytes(work / "qingtian.txt"), sampleResult);
 }
 
 TEST_F(Lrc2txt, NumbersEveryProblemWithoutPadding)
@@ -205,7 +207,7 @@ TEST_F(Lrc2txt, NumbersEveryProblemWithoutPadding)
     std::string lyric;
     for (int k = 1; k <= 11; ++k)
         lyric += "[0" + std::to_string(k % 10) + "-00]x\n";
-    writebytes(work / "bad.lrc", lyric);
+    writeBytes(work / "bad.lrc", lyric);
     const Outcome outcome = run({"bad.lrc"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find("bad.lrc: 此次转换共有11处报错\n"), std::string::npos);
@@ -213,29 +215,29 @@ TEST_F(Lrc2txt, NumbersEveryProblemWithoutPadding)
               std::string::npos);
     EXPECT_NE(outcome.err.find("\n*错误*10   正文第10行第1个时间标记[00-00]格式有误"),
               std::string::npos);
-    EXPECT_EQ(readbytes(work / "bad.txt"), "\r\n");
+    EXPECT_EQ(readBytes(work / "bad.txt"), "\r\n");
 }
 
 TEST_F(Lrc2txt, WritesTheChosenEncoding)
 {
-    writebytes(work / "qingtian.lrc", sample);
+    writeBytes(work / "qingtian.lrc", sample);
     struct Row
     {
         std::vector<std::string> options;
         std::string expected;
     };
     const std::vector<Row> rows = {
-        {{"--encoding", "utf-8"}, std::string(sampleresultutf8)},
-        {{"--encoding=UTF8"}, std::string(sampleresultutf8)},
-        {{"--encoding", "gb18030"}, sampleresult},
-        {{}, sampleresult},
+        {{"--encoding", "utf-8"}, std::string(sampleResultUtf8)},
+        {{"--encoding=UTF8"}, std::string(sampleResultUtf8)},
+        {{"--encoding", "gb18030"}, sampleResult},
+        {{}, sampleResult},
     };
     for (const Row &row : rows) {
         std::vector<std::string> arguments = row.options;
         arguments.push_back("qingtian.lrc");
         const Outcome outcome = run(arguments);
         EXPECT_EQ(outcome.status, 1) << ::testing::PrintToString(row.options);
-        EXPECT_EQ(readbytes(work / "qingtian.txt"), row.expected)
+        EXPECT_EQ(readBytes(work / "qingtian.txt"), row.expected)
             << ::testing::PrintToString(row.options);
     }
 }
@@ -250,81 +252,81 @@ TEST_F(Lrc2txt, NamesTheResultAfterTheInputUpToItsFirstDot)
         {"dir.x/song.lrc", "dir.x/song.txt"},
     };
     for (const auto &[input, output] : rows) {
-        writebytes(work / input, goodlyric);
+        writeBytes(work / input, goodLyric);
         const Outcome outcome = run({input});
         EXPECT_EQ(outcome.status, 0) << input << outcome.err;
-        EXPECT_EQ(readbytes(work / output), goodresult) << input;
+        EXPECT_EQ(readBytes(work / output), goodResult) << input;
     }
 }
 
 TEST_F(Lrc2txt, ConvertsTheLyricFilesOfADirectory)
 {
-    writebytes(work / "in" / "a.lrc", goodlyric);
-    writebytes(work / "in" / "B.LRC", goodlyric);
-    writebytes(work / "in" / "notes.txt.bak", "not a lyric");
-    writebytes(work / "in" / "sub" / "c.Lrc", goodlyric);
+    writeBytes(work / "in" / "a.lrc", goodLyric);
+    writeBytes(work / "in" / "B.LRC", goodLyric);
+    writeBytes(work / "in" / "notes.txt.bak", "not a lyric");
+    writeBytes(work / "in" / "sub" / "c.Lrc", goodLyric);
 
     const Outcome flat = run({"in"});
     EXPECT_EQ(flat.status, 0) << flat.err;
     EXPECT_EQ(
-        filesbelow(work / "in"),
+        filesBelow(work / "in"),
         (std::set<std::string> {"a.lrc", "a.txt", "B.LRC", "B.txt", "notes.txt.bak", "sub/c.Lrc"}));
-    EXPECT_EQ(readbytes(work / "in" / "B.txt"), goodresult);
+    EXPECT_EQ(readBytes(work / "in" / "B.txt"), goodResult);
     EXPECT_EQ(flat.err, "lrc2txt: 共 2 个文件：已转换 2 个（其中有报错 0 个），失败 0 个\n");
 
     const Outcome recursive = run({"-r", "in"});
     EXPECT_EQ(recursive.status, 0) << recursive.err;
-    EXPECT_EQ(readbytes(work / "in" / "sub" / "c.txt"), goodresult);
+    EXPECT_EQ(readBytes(work / "in" / "sub" / "c.txt"), goodResult);
     EXPECT_EQ(recursive.err, "lrc2txt: 共 3 个文件：已转换 3 个（其中有报错 0 个），失败 0 个\n");
 }
 
 TEST_F(Lrc2txt, ConvertsAFileNamedTwiceOnce)
 {
     // Named twice, through its directory and a hard link: one conversion, one result, no error.
-    writebytes(work / "in" / "a.lrc", goodlyric);
-    writebytes(work / "in" / ".lrc", goodlyric);
+    writeBytes(work / "in" / "a.lrc", goodLyric);
+    writeBytes(work / "in" / ".lrc", goodLyric);
     fs::create_hard_link(work / "in" / "a.lrc", work / "link.lrc");
     const Outcome outcome = run({"in/a.lrc", "in", "in/a.lrc", "link.lrc"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "lrc2txt: 共 2 个文件：已转换 2 个（其中有报错 0 个），失败 0 个\n");
     // A file named ".lrc" alone is a lyric file; its base name is empty.
-    EXPECT_EQ(filesbelow(work / "in"), (std::set<std::string> {".lrc", ".txt", "a.lrc", "a.txt"}));
-    EXPECT_EQ(filesbelow(work),
+    EXPECT_EQ(filesBelow(work / "in"), (std::set<std::string> {".lrc", ".txt", "a.lrc", "a.txt"}));
+    EXPECT_EQ(filesBelow(work),
               (std::set<std::string> {"in/.lrc", "in/.txt", "in/a.lrc", "in/a.txt", "link.lrc"}));
 }
 
 TEST_F(Lrc2txt, WritesIntoANewOutputDirectory)
 {
-    writebytes(work / "in" / "a.lrc", goodlyric);
-    writebytes(work / "in" / "sub" / "b.lrc", sample);
+    writeBytes(work / "in" / "a.lrc", goodLyric);
+    writeBytes(work / "in" / "sub" / "b.lrc", sample);
     const Outcome outcome = run({"-r", "-o", "out/new", "in"});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(filesbelow(work / "out"), (std::set<std::string> {"new/a.txt", "new/b.txt"}));
-    EXPECT_EQ(readbytes(work / "out" / "new" / "a.txt"), goodresult);
-    EXPECT_EQ(readbytes(work / "out" / "new" / "b.txt"), sampleresult);
-    EXPECT_EQ(filesbelow(work / "in"), (std::set<std::string> {"a.lrc", "sub/b.lrc"}));
-    EXPECT_NE(outcome.err.find(sampleproblems("in/sub/b.lrc")), std::string::npos);
+    EXPECT_EQ(filesBelow(work / "out"), (std::set<std::string> {"new/a.txt", "new/b.txt"}));
+    EXPECT_EQ(readBytes(work / "out" / "new" / "a.txt"), goodResult);
+    EXPECT_EQ(readBytes(work / "out" / "new" / "b.txt"), sampleResult);
+    EXPECT_EQ(filesBelow(work / "in"), (std::set<std::string> {"a.lrc", "sub/b.lrc"}));
+    EXPECT_NE(outcome.err.find(sampleProblems("in/sub/b.lrc")), std::string::npos);
 }
 
 TEST_F(Lrc2txt, WritesResultsToStandardOutputInOrder)
 {
-    writebytes(work / "2.lrc", sample);
-    writebytes(work / "1.lrc", goodlyric);
+    writeBytes(work / "2.lrc", sample);
+    writeBytes(work / "1.lrc", goodLyric);
     const Outcome outcome = run({"--stdout", "2.lrc", "1.lrc"});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out, sampleresult + std::string(goodresult));
-    EXPECT_EQ(filesbelow(work), (std::set<std::string> {"1.lrc", "2.lrc"}));
-    EXPECT_NE(outcome.err.find(sampleproblems("2.lrc")), std::string::npos);
+    EXPECT_EQ(outcome.out, sampleResult + std::string(goodResult));
+    EXPECT_EQ(filesBelow(work), (std::set<std::string> {"1.lrc", "2.lrc"}));
+    EXPECT_NE(outcome.err.find(sampleProblems("2.lrc")), std::string::npos);
 }
 
 TEST_F(Lrc2txt, ReadsStandardInputAndWritesStandardOutput)
 {
-    writebytes(work / "1.lrc", goodlyric);
+    writeBytes(work / "1.lrc", goodLyric);
     const Outcome outcome = run({"--encoding", "utf-8", "-", "1.lrc"}, sample);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out, sampleresultutf8);
-    EXPECT_EQ(outcome.err.substr(0, sampleproblems("标准输入").size()), sampleproblems("标准输入"));
-    EXPECT_EQ(filesbelow(work), (std::set<std::string> {"1.lrc", "1.txt"}));
+    EXPECT_EQ(outcome.out, sampleResultUtf8);
+    EXPECT_EQ(outcome.err.substr(0, sampleProblems("标准输入").size()), sampleProblems("标准输入"));
+    EXPECT_EQ(filesBelow(work), (std::set<std::string> {"1.lrc", "1.txt"}));
 
     const Outcome empty = run({"-"});
     EXPECT_EQ(empty.status, 0);
@@ -333,45 +335,45 @@ TEST_F(Lrc2txt, ReadsStandardInputAndWritesStandardOutput)
 
 TEST_F(Lrc2txt, GoesOnAfterAnInputThatCannotBeRead)
 {
-    writebytes(work / "in" / "a.lrc", goodlyric);
-    writebytes(work / "in" / "c.lrc", goodlyric);
+    writeBytes(work / "in" / "a.lrc", goodLyric);
+    writeBytes(work / "in" / "c.lrc", goodLyric);
     // A link that leads nowhere cannot be read by anyone, root included.
     fs::create_symlink("missing.lrc", work / "in" / "b.lrc");
-    const bool asroot = runningasroot();
-    if (!asroot) {
-        writebytes(work / "in" / "d.lrc", goodlyric);
+    const bool asRoot = runningAsRoot();
+    if (!asRoot) {
+        writeBytes(work / "in" / "d.lrc", goodLyric);
         fs::permissions(work / "in" / "d.lrc", fs::perms::none);
     }
     const Outcome outcome = run({"in", "gone.lrc"});
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(readbytes(work / "in" / "a.txt"), goodresult);
-    EXPECT_EQ(readbytes(work / "in" / "c.txt"), goodresult);
+    EXPECT_EQ(readBytes(work / "in" / "a.txt"), goodResult);
+    EXPECT_EQ(readBytes(work / "in" / "c.txt"), goodResult);
     EXPECT_FALSE(fs::exists(work / "in" / "b.txt"));
     EXPECT_FALSE(fs::exists(work / "in" / "d.txt"));
     EXPECT_NE(outcome.err.find("lrc2txt: gone.lrc: 无法读取：文件或目录不存在\n"),
               std::string::npos);
     EXPECT_NE(outcome.err.find("lrc2txt: in/b.lrc: 无法读取：文件或目录不存在\n"),
               std::string::npos);
-    if (!asroot) {
+    if (!asRoot) {
         EXPECT_NE(outcome.err.find("lrc2txt: in/d.lrc: 无法读取：没有访问权限\n"),
                   std::string::npos);
     }
-    const std::string summary = asroot ? "共 4 个文件：已转换 2 个（其中有报错 0 个），失败 2 个"
+    const std::string summary = asRoot ? "共 4 个文件：已转换 2 个（其中有报错 0 个），失败 2 个"
                                        : "共 5 个文件：已转换 2 个（其中有报错 0 个），失败 3 个";
     EXPECT_NE(outcome.err.find("lrc2txt: " + summary + "\n"), std::string::npos) << outcome.err;
 }
 
 TEST_F(Lrc2txt, WritesNothingWhereTheOutputCannotGo)
 {
-    writebytes(work / "a.lrc", goodlyric);
-    writebytes(work / "file", "a regular file");
-    const Outcome underfile = run({"-o", "file/out", "a.lrc"});
-    EXPECT_EQ(underfile.status, 2);
-    EXPECT_NE(underfile.err.find("lrc2txt: file/out: 无法创建输出目录："), std::string::npos);
-    EXPECT_NE(underfile.err.find("lrc2txt: file/out/a.txt: 无法写入：路径中有一段不是目录\n"),
+    writeBytes(work / "a.lrc", goodLyric);
+    writeBytes(work / "file", "a regular file");
+    const Outcome underFile = run({"-o", "file/out", "a.lrc"});
+    EXPECT_EQ(underFile.status, 2);
+    EXPECT_NE(underFile.err.find("lrc2txt: file/out: 无法创建输出目录："), std::string::npos);
+    EXPECT_NE(underFile.err.find("lrc2txt: file/out/a.txt: 无法写入：路径中有一段不是目录\n"),
               std::string::npos)
-        << underfile.err;
-    EXPECT_EQ(filesbelow(work), (std::set<std::string> {"a.lrc", "file"}));
+        << underFile.err;
+    EXPECT_EQ(filesBelow(work), (std::set<std::string> {"a.lrc", "file"}));
 
     // The result's name taken by a directory: the directory stays, nothing is written beside it.
     fs::create_directories(work / "a.txt");
@@ -380,21 +382,21 @@ TEST_F(Lrc2txt, WritesNothingWhereTheOutputCannotGo)
     EXPECT_NE(directory.err.find("lrc2txt: a.txt: 无法写入：这是一个目录，不是文件\n"),
               std::string::npos)
         << directory.err;
-    EXPECT_EQ(filesbelow(work), (std::set<std::string> {"a.lrc", "file"}));
+    EXPECT_EQ(filesBelow(work), (std::set<std::string> {"a.lrc", "file"}));
 }
 
 TEST_F(Lrc2txt, LeavesAnOlderResultWholeInADirectoryItCannotWrite)
 {
-    if (runningasroot())
+    if (runningAsRoot())
         GTEST_SKIP() << "permissions do not stop root";
-    writebytes(work / "a.lrc", goodlyric);
-    writebytes(work / "out" / "a.txt", "older result");
+    writeBytes(work / "a.lrc", goodLyric);
+    writeBytes(work / "out" / "a.txt", "older result");
     fs::permissions(work / "out", fs::perms::owner_read | fs::perms::owner_exec);
     const Outcome outcome = run({"-o", "out", "a.lrc"});
     EXPECT_EQ(outcome.status, 2);
     EXPECT_NE(outcome.err.find("lrc2txt: out/a.txt: 无法写入：没有访问权限\n"), std::string::npos);
-    EXPECT_EQ(readbytes(work / "out" / "a.txt"), "older result");
-    EXPECT_EQ(filesbelow(work / "out"), (std::set<std::string> {"a.txt"}));
+    EXPECT_EQ(readBytes(work / "out" / "a.txt"), "older result");
+    EXPECT_EQ(filesBelow(work / "out"), (std::set<std::string> {"a.txt"}));
 }
 
 TEST_F(Lrc2txt, LeavesAnOlderResultWholeWhenAWriteFailsHalfway)
@@ -405,8 +407,8 @@ TEST_F(Lrc2txt, LeavesAnOlderResultWholeWhenAWriteFailsHalfway)
     std::string lyric;
     for (int line = 0; line < 200; ++line)
         lyric += "[00:01.00]a line long enough to pass the limit soon\r\n";
-    writebytes(work / "a.lrc", lyric);
-    writebytes(work / "out" / "a.txt", "older result");
+    writeBytes(work / "a.lrc", lyric);
+    writeBytes(work / "out" / "a.txt", "older result");
     rlimit limit {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
     const rlimit small {1024, limit.rlim_max};
@@ -419,36 +421,36 @@ TEST_F(Lrc2txt, LeavesAnOlderResultWholeWhenAWriteFailsHalfway)
     EXPECT_EQ(outcome.status, 2);
     EXPECT_NE(outcome.err.find("lrc2txt: out/a.txt: 无法写入：文件太大\n"), std::string::npos)
         << outcome.err;
-    EXPECT_EQ(readbytes(work / "out" / "a.txt"), "older result");
-    EXPECT_EQ(filesbelow(work / "out"), (std::set<std::string> {"a.txt"}));
+    EXPECT_EQ(readBytes(work / "out" / "a.txt"), "older result");
+    EXPECT_EQ(filesBelow(work / "out"), (std::set<std::string> {"a.txt"}));
 }
 
 TEST_F(Lrc2txt, NeverOverwritesAnInput)
 {
     // An input whose own result name is its name, and an input that another input's result would
     // replace: both stay as they were.
-    writebytes(work / "self.txt", goodlyric);
-    writebytes(work / "a.lrc", sample);
-    writebytes(work / "a.txt", goodlyric);
+    writeBytes(work / "self.txt", goodLyric);
+    writeBytes(work / "a.lrc", sample);
+    writeBytes(work / "a.txt", goodLyric);
     const Outcome outcome = run({"self.txt", "a.lrc", "a.txt"});
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(readbytes(work / "self.txt"), goodlyric);
-    EXPECT_EQ(readbytes(work / "a.txt"), goodlyric);
+    EXPECT_EQ(readBytes(work / "self.txt"), goodLyric);
+    EXPECT_EQ(readBytes(work / "a.txt"), goodLyric);
     EXPECT_NE(outcome.err.find("lrc2txt: self.txt: 结果文件“self.txt”是输入文件，不予覆盖\n"),
               std::string::npos)
         << outcome.err;
     EXPECT_NE(outcome.err.find("lrc2txt: a.lrc: 结果文件“a.txt”是输入文件，不予覆盖\n"),
               std::string::npos);
-    EXPECT_EQ(filesbelow(work), (std::set<std::string> {"self.txt", "a.lrc", "a.txt"}));
+    EXPECT_EQ(filesBelow(work), (std::set<std::string> {"self.txt", "a.lrc", "a.txt"}));
 }
 
 TEST_F(Lrc2txt, KeepsTheFirstOfTwoResultsOfTheSameName)
 {
-    writebytes(work / "song.lrc", goodlyric);
-    writebytes(work / "song.LRC.bak.lrc", sample);
+    writeBytes(work / "song.lrc", goodLyric);
+    writeBytes(work / "song.LRC.bak.lrc", sample);
     const Outcome outcome = run({"song.lrc", "song.LRC.bak.lrc"});
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(readbytes(work / "song.txt"), goodresult);
+    EXPECT_EQ(readBytes(work / "song.txt"), goodResult);
     EXPECT_NE(outcome.err.find("lrc2txt: song.LRC.bak.lrc: 结果文件“song.txt”已由本次的另一个输入"
                                "写出，不予覆盖\n"),
               std::string::npos)
@@ -461,10 +463,10 @@ TEST_F(Lrc2txt, ConvertsEmptyAndBinaryFiles)
     for (int k = 0; k < 4096; ++k)
         binary.push_back(static_cast<char>((k * 7919 + k / 13) % 256));
     binary += "\n[00:01.00]\xff\xfe\x00[";
-    writebytes(work / "empty.lrc", "");
-    writebytes(work / "binary.lrc", binary);
+    writeBytes(work / "empty.lrc", "");
+    writeBytes(work / "binary.lrc", binary);
     // A lyric in UTF-16 with private-use characters, which one fuzzing run reached.
-    writebytes(work / "private.lrc",
+    writeBytes(work / "private.lrc",
                std::string("\xff\xfe[\x00"
                            "0\x00"
                            "0\x00:\x00"
@@ -473,8 +475,8 @@ TEST_F(Lrc2txt, ConvertsEmptyAndBinaryFiles)
                            20));
     const Outcome outcome = run({"empty.lrc", "binary.lrc", "private.lrc"});
     EXPECT_TRUE(outcome.status == 0 || outcome.status == 1) << outcome.err;
-    EXPECT_EQ(readbytes(work / "empty.txt"), "\r\n");
-    const std::string result = readbytes(work / "binary.txt");
+    EXPECT_EQ(readBytes(work / "empty.txt"), "\r\n");
+    const std::string result = readBytes(work / "binary.txt");
     EXPECT_TRUE(result.ends_with("\r\n")) << result.size();
     EXPECT_TRUE(fs::exists(work / "private.txt"));
 
@@ -499,17 +501,17 @@ TEST_F(Lrc2txt, ConvertsAMillionBodyLinesInFull)
     for (int k = 0; k < lines; ++k)
         expected.append(std::to_string(k)).append("\r\n");
     expected.append("\r\n");
-    writebytes(work / "long.lrc", lyric);
+    writeBytes(work / "long.lrc", lyric);
     const Outcome outcome = run({"long.lrc"});
     EXPECT_EQ(outcome.status, 0) << outcome.err.substr(0, 500);
-    const std::string result = readbytes(work / "long.txt");
+    const std::string result = readBytes(work / "long.txt");
     EXPECT_EQ(result.size(), expected.size());
     EXPECT_TRUE(result == expected);
 }
 
 TEST_F(Lrc2txt, RefusesAWrongCommandLineAndConvertsNothing)
 {
-    writebytes(work / "a.lrc", goodlyric);
+    writeBytes(work / "a.lrc", goodLyric);
     const std::vector<std::pair<std::vector<std::string>, std::string>> rows = {
         {{"--frobnicate", "a.lrc"}, "未知选项“--frobnicate”"},
         {{"-x", "a.lrc"}, "未知选项“-x”"},
@@ -525,17 +527,17 @@ TEST_F(Lrc2txt, RefusesAWrongCommandLineAndConvertsNothing)
         EXPECT_EQ(outcome.status, 2) << message;
         EXPECT_EQ(outcome.err, "lrc2txt: " + message + "（用法见“lrc2txt --help”）\n");
         EXPECT_EQ(outcome.out, "");
-        EXPECT_EQ(filesbelow(work), std::set<std::string> {"a.lrc"}) << message;
+        EXPECT_EQ(filesBelow(work), std::set<std::string> {"a.lrc"}) << message;
     }
 }
 
 TEST_F(Lrc2txt, TakesGroupedOptionsAndPathsAfterTheEndOfOptions)
 {
-    writebytes(work / "-r.lrc", goodlyric);
-    writebytes(work / "in" / "sub" / "b.lrc", sample);
+    writeBytes(work / "-r.lrc", goodLyric);
+    writeBytes(work / "in" / "sub" / "b.lrc", sample);
     const Outcome outcome = run({"-rqoout", "in", "--", "-r.lrc"});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(filesbelow(work / "out"), (std::set<std::string> {"b.txt", "-r.txt"}));
+    EXPECT_EQ(filesBelow(work / "out"), (std::set<std::string> {"b.txt", "-r.txt"}));
     EXPECT_EQ(outcome.err,
               "in/sub/b.lrc: 此次转换共有2处报错\n"
               "lrc2txt: 共 2 个文件：已转换 2 个（其中有报错 1 个），失败 0 个\n");
@@ -553,13 +555,13 @@ TEST_F(Lrc2txt, HelpAndVersion)
 
     const Outcome version = run({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "lrc2txt " QUILLAMY_VERSION "\n");
+    EXPECT_EQ(version.out, "lrc2txt " + std::string(quillamy::version) + "\n");
 }
 
 TEST_F(Lrc2txt, CountsProgressOnlyOnATerminal)
 {
-    writebytes(work / "a.lrc", goodlyric);
-    writebytes(work / "b.lrc", goodlyric);
+    writeBytes(work / "a.lrc", goodLyric);
+    writeBytes(work / "b.lrc", goodLyric);
     const Outcome terminal = run({"a.lrc", "b.lrc"}, {}, true);
     EXPECT_EQ(terminal.status, 0);
     EXPECT_NE(terminal.err.find("\rlrc2txt: 正在转换 1/2"), std::string::npos) << terminal.err;

@@ -12,7 +12,7 @@ namespace {
 
 using namespace quillamy::conversion;
 
-std::u16string joinlines(std::initializer_list<std::u16string_view> lines)
+std::u16string joinLines(std::initializer_list<std::u16string_view> lines)
 {
     std::u16string text;
     for (std::u16string_view line : lines)
@@ -23,7 +23,7 @@ std::u16string joinlines(std::initializer_list<std::u16string_view> lines)
 Workspace converted(std::initializer_list<std::u16string_view> lines)
 {
     Workspace workspace;
-    workspace.convert(joinlines(lines));
+    workspace.convert(joinLines(lines));
     return workspace;
 }
 
@@ -44,7 +44,7 @@ std::string narrow(std::u16string_view text)
     return out;
 }
 
-std::u16string splittermessage(int bodyline)
+std::u16string splitterMessage(int bodyline)
 {
     return u"歌词正文第" + decimal(static_cast<std::uint64_t>(bodyline)) +
         u"行时间标记前有不合法字符，lrc格式错误，该行不予显示";
@@ -53,7 +53,7 @@ std::u16string splittermessage(int bodyline)
 // ---------------------------------------------------------------------------------------------
 // The splitter: one body line in, its tags, its lyric text, its message and whether it stays.
 
-struct Splitcase
+struct SplitCase
 {
     const char *name;
     std::u16string_view line;
@@ -63,19 +63,19 @@ struct Splitcase
     bool stays;
 };
 
-class Splitter : public testing::TestWithParam<Splitcase>
+class Splitter : public testing::TestWithParam<SplitCase>
 { };
 
 TEST_P(Splitter, TakesTheTagsOffTheFrontOfALine)
 {
-    const Splitcase &row = GetParam();
+    const SplitCase &row = GetParam();
     const Workspace workspace = converted({row.line});
 
-    ASSERT_EQ(workspace.storedlines().size(), row.stays ? 1u : 0u);
+    ASSERT_EQ(workspace.storedLines().size(), row.stays ? 1u : 0u);
     if (row.stays) {
-        const Storedline &stored = workspace.storedlines().front();
+        const StoredLine &stored = workspace.storedLines().front();
         std::vector<std::u16string_view> tags;
-        for (const Timetag &tag : workspace.tags(stored)) {
+        for (const TimeTag &tag : workspace.tags(stored)) {
             tags.push_back(workspace.tagtext(tag));
             EXPECT_EQ(tag.tagline, 1);
         }
@@ -84,79 +84,79 @@ TEST_P(Splitter, TakesTheTagsOffTheFrontOfALine)
     }
     const auto &messages = workspace.problems().messages();
     const bool logged =
-        std::find(messages.begin(), messages.end(), splittermessage(1)) != messages.end();
+        std::find(messages.begin(), messages.end(), splitterMessage(1)) != messages.end();
     EXPECT_EQ(logged, row.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, Splitter,
     testing::Values(
-        Splitcase {"TwoTags",
+        SplitCase {"TwoTags",
                    u"[00:12.30][01:02.50]Hello",
                    {u"[00:12.30]", u"[01:02.50]"},
                    u"Hello",
                    false,
                    true},
-        Splitcase {"BlanksBefore", u"  [00:05.00]abc", {u"[00:05.00]"}, u"abc", false, true},
-        Splitcase {"BlanksBeforeTwoTags",
+        SplitCase {"BlanksBefore", u"  [00:05.00]abc", {u"[00:05.00]"}, u"abc", false, true},
+        SplitCase {"BlanksBeforeTwoTags",
                    u"  [00:05.00][00:06.00]abc",
                    {u"[00:05.00]", u"[00:06.00]"},
                    u"abc",
                    false,
                    true},
-        Splitcase {"BlankBetweenTags",
+        SplitCase {"BlankBetweenTags",
                    u"[00:01.00] [00:02.00]abc",
                    {u"[00:01.00]", u"[00:02.00]"},
                    u"abc",
                    false,
                    true},
-        Splitcase {"TextBeforeTag", u"abc[00:01.00]", {}, u"", true, false},
-        Splitcase {"TabBeforeTag", u"\t[00:01.00]abc", {}, u"", true, false},
-        Splitcase {"FullWidthBlankBeforeTag", u"\u3000[00:01.00]abc", {}, u"", true, false},
-        Splitcase {"BracketsInLyric",
+        SplitCase {"TextBeforeTag", u"abc[00:01.00]", {}, u"", true, false},
+        SplitCase {"TabBeforeTag", u"\t[00:01.00]abc", {}, u"", true, false},
+        SplitCase {"FullWidthBlankBeforeTag", u"\u3000[00:01.00]abc", {}, u"", true, false},
+        SplitCase {"BracketsInLyric",
                    u"[00:01.00]hello [world] again",
                    {u"[00:01.00]"},
                    u"hello [world] again",
                    true,
                    true},
-        Splitcase {"TagAfterText",
+        SplitCase {"TagAfterText",
                    u"[00:01.00]a[00:02.00]bc",
                    {u"[00:01.00]"},
                    u"a[00:02.00]bc",
                    true,
                    true},
-        Splitcase {"RestTooShortToSplit",
+        SplitCase {"RestTooShortToSplit",
                    u"[00:01.00][00:02.00]",
                    {u"[00:01.00]"},
                    u"[00:02.00]",
                    false,
                    true},
-        Splitcase {"RestElevenCharacters",
+        SplitCase {"RestElevenCharacters",
                    u"[00:01.00][00:02.00]a",
                    {u"[00:01.00]"},
                    u"[00:02.00]a",
                    false,
                    true},
-        Splitcase {"RestTwelveCharacters",
+        SplitCase {"RestTwelveCharacters",
                    u"[00:01.00][00:02.00]ab",
                    {u"[00:01.00]", u"[00:02.00]"},
                    u"ab",
                    false,
                    true},
-        Splitcase {"ShortTags", u"[01:23][01:24.]x", {u"[01:23]"}, u"[01:24.]x", false, true},
-        Splitcase {"TagAlone", u"[00:01.00]", {u"[00:01.00]"}, u"", false, true},
-        Splitcase {"HeaderTagOfOtherKind", u"[re:xyz]", {u"[re:xyz]"}, u"", false, true},
-        Splitcase {"UnclosedTag", u"[00:01", {}, u"", false, false},
-        Splitcase {"CloseTooFar", u"[length: 03:45]", {}, u"", false, false},
-        Splitcase {"CloseAtTwelve", u"[00:01.0000]abc", {}, u"", false, false},
-        Splitcase {"CloseAtFiveOnly", u"[0:01]xxxxxxxxxx", {}, u"", false, false},
-        Splitcase {"FirstCloseInReach", u"[00:01]1]xyz", {u"[00:01]"}, u"1]xyz", false, true},
-        Splitcase {"EmptyLine", u"", {}, u"", false, true},
-        Splitcase {"PlainText", u"plain text", {}, u"plain text", false, true},
-        Splitcase {"BracketLast", u"x[", {}, u"x[", false, true},
-        Splitcase {"TextBeforeBracket", u"x[y", {}, u"", true, false},
-        Splitcase {"FullWidthBrackets", u"［00:01.00］abc", {}, u"［00:01.00］abc", false, true}),
-    [](const testing::TestParamInfo<Splitcase> &row) { return row.param.name; });
+        SplitCase {"ShortTags", u"[01:23][01:24.]x", {u"[01:23]"}, u"[01:24.]x", false, true},
+        SplitCase {"TagAlone", u"[00:01.00]", {u"[00:01.00]"}, u"", false, true},
+        SplitCase {"HeaderTagOfOtherKind", u"[re:xyz]", {u"[re:xyz]"}, u"", false, true},
+        SplitCase {"UnclosedTag", u"[00:01", {}, u"", false, false},
+        SplitCase {"CloseTooFar", u"[length: 03:45]", {}, u"", false, false},
+        SplitCase {"CloseAtTwelve", u"[00:01.0000]abc", {}, u"", false, false},
+        SplitCase {"CloseAtFiveOnly", u"[0:01]xxxxxxxxxx", {}, u"", false, false},
+        SplitCase {"FirstCloseInReach", u"[00:01]1]xyz", {u"[00:01]"}, u"1]xyz", false, true},
+        SplitCase {"EmptyLine", u"", {}, u"", false, true},
+        SplitCase {"PlainText", u"plain text", {}, u"plain text", false, true},
+        SplitCase {"BracketLast", u"x[", {}, u"x[", false, true},
+        SplitCase {"TextBeforeBracket", u"x[y", {}, u"", true, false},
+        SplitCase {"FullWidthBrackets", u"［00:01.00］abc", {}, u"［00:01.00］abc", false, true}),
+    [](const testing::TestParamInfo<SplitCase> &row) { return row.param.name; });
 
 TEST(Splitter, MessagesCountBodyLinesNotStoredLines)
 {
@@ -164,31 +164,31 @@ TEST(Splitter, MessagesCountBodyLinesNotStoredLines)
     const Workspace workspace = converted(
         {u"[ti:t]", u"x[00:01.00]", u"", u"plain", u"[ar:a]", u"[00:01.00]ok", u"bad[00:02.00]"});
     ASSERT_EQ(workspace.problems().wrongcount(), 2u);
-    EXPECT_EQ(workspace.problems().message(1), splittermessage(1));
-    EXPECT_EQ(workspace.problems().message(2), splittermessage(5));
+    EXPECT_EQ(workspace.problems().message(1), splitterMessage(1));
+    EXPECT_EQ(workspace.problems().message(2), splitterMessage(5));
     EXPECT_EQ(workspace.bodyline(), 5);
     // The dropped first line leaves its place to the next body line.
-    ASSERT_EQ(workspace.storedlines().size(), 3u);
-    EXPECT_EQ(workspace.linetext(workspace.storedlines()[0]), u"");
-    EXPECT_EQ(workspace.tags(workspace.storedlines()[2]).front().tagline, 4);
+    ASSERT_EQ(workspace.storedLines().size(), 3u);
+    EXPECT_EQ(workspace.linetext(workspace.storedLines()[0]), u"");
+    EXPECT_EQ(workspace.tags(workspace.storedLines()[2]).front().tagline, 4);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The tag check: the five accepted shapes and their times; everything else is logged.
 
-struct Timecase
+struct TimeCase
 {
     const char *name;
     std::u16string_view tag;
     double seconds;
 };
 
-class Acceptedtag : public testing::TestWithParam<Timecase>
+class AcceptedTag : public testing::TestWithParam<TimeCase>
 { };
 
-TEST_P(Acceptedtag, GivesItsTimeInSeconds)
+TEST_P(AcceptedTag, GivesItsTimeInSeconds)
 {
-    const Timecase &row = GetParam();
+    const TimeCase &row = GetParam();
     std::u16string line(row.tag);
     line += u"lyric";
     const Workspace workspace = converted({line});
@@ -199,22 +199,22 @@ TEST_P(Acceptedtag, GivesItsTimeInSeconds)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Tags, Acceptedtag,
+    Tags, AcceptedTag,
     testing::Values(
-        Timecase {"Zero", u"[00:00]", 0}, Timecase {"MinutesAndSeconds", u"[01:23]", 83},
-        Timecase {"DotWithoutDigits", u"[01:23.]", 83},
-        Timecase {"Hundredths", u"[00:12.30]", 12.3}, Timecase {"PastAMinute", u"[01:02.50]", 62.5},
-        Timecase {"SecondsPastSixty", u"[00:75.00]", 75},
-        Timecase {"Largest", u"[99:99.999]", (99 * 60.0 + 99) + 0.999},
-        Timecase {"Tenths", u"[00:01.3]", 1.3}, Timecase {"TwoDigits", u"[00:01.30]", 1.3},
-        Timecase {"Thousandths", u"[00:01.300]", 1.3},
-        Timecase {"ThreeDigitFraction", u"[02:03.456]", (120.0 + 3) + 0.456}),
-    [](const testing::TestParamInfo<Timecase> &row) { return row.param.name; });
+        TimeCase {"Zero", u"[00:00]", 0}, TimeCase {"MinutesAndSeconds", u"[01:23]", 83},
+        TimeCase {"DotWithoutDigits", u"[01:23.]", 83},
+        TimeCase {"Hundredths", u"[00:12.30]", 12.3}, TimeCase {"PastAMinute", u"[01:02.50]", 62.5},
+        TimeCase {"SecondsPastSixty", u"[00:75.00]", 75},
+        TimeCase {"Largest", u"[99:99.999]", (99 * 60.0 + 99) + 0.999},
+        TimeCase {"Tenths", u"[00:01.3]", 1.3}, TimeCase {"TwoDigits", u"[00:01.30]", 1.3},
+        TimeCase {"Thousandths", u"[00:01.300]", 1.3},
+        TimeCase {"ThreeDigitFraction", u"[02:03.456]", (120.0 + 3) + 0.456}),
+    [](const testing::TestParamInfo<TimeCase> &row) { return row.param.name; });
 
-class Rejectedtag : public testing::TestWithParam<std::u16string_view>
+class RejectedTag : public testing::TestWithParam<std::u16string_view>
 { };
 
-TEST_P(Rejectedtag, IsLoggedAndGivesNoLine)
+TEST_P(RejectedTag, IsLoggedAndGivesNoLine)
 {
     std::u16string line(GetParam());
     line += u"lyric";
@@ -223,18 +223,18 @@ TEST_P(Rejectedtag, IsLoggedAndGivesNoLine)
     EXPECT_EQ(narrow(workspace.problems().message(1)),
               narrow(u"正文第2行第1个时间标记" + std::u16string(GetParam()) +
                      u"格式有误，在该时间点不予显示！"));
-    EXPECT_TRUE(workspace.tags(workspace.storedlines()[1]).front().tagbad);
+    EXPECT_TRUE(workspace.tags(workspace.storedLines()[1]).front().tagbad);
     EXPECT_EQ(workspace.txtall(), u"first\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Tags, Rejectedtag,
+INSTANTIATE_TEST_SUITE_P(Tags, RejectedTag,
                          testing::Values(u"[1:23.45]", u"[0:01.00]", u"[01-23.45]", u"[01：23.45]",
                                          u"[01:2a.45]", u"[01:23x]", u"[01:23:45]", u"[01:23.4x]",
                                          u"[re:xyz]", u"[０1:23.45]", u"[01:23.x]", u"[01:23.45x]",
                                          u"[01:a3.45]", u"[01:23x4]", u"[01:23:456]",
                                          u"[0a:23.45]"));
 
-TEST(Tagcheck, NamesTheBodyLineAndTheTagNumber)
+TEST(TagCheck, NamesTheBodyLineAndTheTagNumber)
 {
     const Workspace workspace = converted(
         {u"1", u"2", u"[ti:title]", u"3", u"4", u"[00:01.00][01:23:45]text after the tags"});
@@ -243,12 +243,12 @@ TEST(Tagcheck, NamesTheBodyLineAndTheTagNumber)
               u"正文第5行第2个时间标记[01:23:45]格式有误，在该时间点不予显示！");
 }
 
-TEST(Tagcheck, MessagesFollowTheSplitterMessagesInLineAndTagOrder)
+TEST(TagCheck, MessagesFollowTheSplitterMessagesInLineAndTagOrder)
 {
     const Workspace workspace =
         converted({u"[aa:00][00:01]lyric text", u"y[00:01.00]", u"[bb:00]z"});
     ASSERT_EQ(workspace.problems().wrongcount(), 3u);
-    EXPECT_EQ(workspace.problems().message(1), splittermessage(2));
+    EXPECT_EQ(workspace.problems().message(1), splitterMessage(2));
     EXPECT_EQ(workspace.problems().message(2),
               u"正文第1行第1个时间标记[aa:00]格式有误，在该时间点不予显示！");
     EXPECT_EQ(workspace.problems().message(3),
@@ -260,44 +260,44 @@ TEST(Tagcheck, MessagesFollowTheSplitterMessagesInLineAndTagOrder)
 // ---------------------------------------------------------------------------------------------
 // The reader: header lines make the header block, every other line is a body line.
 
-struct Headercase
+struct HeaderCase
 {
     const char *name;
     std::u16string_view line;
     std::u16string_view header; // what the line adds to the header block
-    std::int64_t bodylines; // how many body lines it counts
+    std::int64_t bodyLines; // how many body lines it counts
 };
 
-class Reader : public testing::TestWithParam<Headercase>
+class Reader : public testing::TestWithParam<HeaderCase>
 { };
 
 TEST_P(Reader, SortsHeaderLinesFromBodyLines)
 {
-    const Headercase &row = GetParam();
+    const HeaderCase &row = GetParam();
     const Workspace workspace = converted({row.line});
     EXPECT_EQ(narrow(workspace.txthead()), narrow(row.header));
-    EXPECT_EQ(workspace.bodyline(), row.bodylines);
+    EXPECT_EQ(workspace.bodyline(), row.bodyLines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, Reader,
-    testing::Values(Headercase {"Artist", u"[ar:周杰伦]", u"     艺术家：周杰伦\r\n", 0},
-                    Headercase {"Title", u"[ti:晴天]", u"     歌曲：晴天\r\n", 0},
-                    Headercase {"Album", u"[al:叶惠美]", u"     所属专辑：叶惠美\r\n", 0},
-                    Headercase {"EmptyValue", u"[ar:]", u"     艺术家：\r\n", 0},
-                    Headercase {"FourthCharacterSkipped", u"[ar-name]", u"     艺术家：name\r\n",
+    testing::Values(HeaderCase {"Artist", u"[ar:周杰伦]", u"     艺术家：周杰伦\r\n", 0},
+                    HeaderCase {"Title", u"[ti:晴天]", u"     歌曲：晴天\r\n", 0},
+                    HeaderCase {"Album", u"[al:叶惠美]", u"     所属专辑：叶惠美\r\n", 0},
+                    HeaderCase {"EmptyValue", u"[ar:]", u"     艺术家：\r\n", 0},
+                    HeaderCase {"FourthCharacterSkipped", u"[ar-name]", u"     艺术家：name\r\n",
                                 0},
-                    Headercase {"LastCharacterDropped", u"[ti:name] ", u"     歌曲：name]\r\n", 0},
-                    Headercase {"ThreeCharacters", u"[ar", u"     艺术家：\r\n", 0},
-                    Headercase {"FourCharacters", u"[al:", u"     所属专辑：\r\n", 0},
-                    Headercase {"Author", u"[by:someone]", u"", 0},
-                    Headercase {"Offset", u"[offset:100]", u"", 0},
-                    Headercase {"Capitals", u"[AR:name]", u"", 1},
-                    Headercase {"Length", u"[length:03:45]", u"", 1},
-                    Headercase {"Version", u"[ve:1.0]", u"", 1},
-                    Headercase {"TwoCharacters", u"[a", u"", 1},
-                    Headercase {"EmptyLine", u"", u"", 1}),
-    [](const testing::TestParamInfo<Headercase> &row) { return row.param.name; });
+                    HeaderCase {"LastCharacterDropped", u"[ti:name] ", u"     歌曲：name]\r\n", 0},
+                    HeaderCase {"ThreeCharacters", u"[ar", u"     艺术家：\r\n", 0},
+                    HeaderCase {"FourCharacters", u"[al:", u"     所属专辑：\r\n", 0},
+                    HeaderCase {"Author", u"[by:someone]", u"", 0},
+                    HeaderCase {"Offset", u"[offset:100]", u"", 0},
+                    HeaderCase {"Capitals", u"[AR:name]", u"", 1},
+                    HeaderCase {"Length", u"[length:03:45]", u"", 1},
+                    HeaderCase {"Version", u"[ve:1.0]", u"", 1},
+                    HeaderCase {"TwoCharacters", u"[a", u"", 1},
+                    HeaderCase {"EmptyLine", u"", u"", 1}),
+    [](const testing::TestParamInfo<HeaderCase> &row) { return row.param.name; });
 
 TEST(Reader, HeaderLinesAnywhereComeFirstInFileOrder)
 {
@@ -336,7 +336,7 @@ TEST(Lines, EndAtCarriageReturnLineFeedOrEither)
         {u"a\r\n\r\nb\n", {u"a", u"", u"b"}},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(splitlines(row.text), row.lines) << narrow(row.text);
+        EXPECT_EQ(splitLines(row.text), row.lines) << narrow(row.text);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -378,10 +378,10 @@ TEST(Timeline, OrdersEveryValidTagByTime)
     }
 }
 
-class Sortorder : public testing::TestWithParam<int>
+class SortOrder : public testing::TestWithParam<int>
 { };
 
-TEST_P(Sortorder, IsTheOrderOfNeighbourExchanges)
+TEST_P(SortOrder, IsTheOrderOfNeighbourExchanges)
 {
     // The order a sort that exchanges neighbours only when the first is strictly later leaves:
     // equal times keep their gathering order. Checked on random times with many ties, for a
@@ -389,7 +389,7 @@ TEST_P(Sortorder, IsTheOrderOfNeighbourExchanges)
     const int linecount = GetParam();
     std::mt19937 random(7);
     std::uniform_int_distribution<int> centiseconds(0, linecount);
-    const auto twodigits = [](int value) {
+    const auto twoDigits = [](int value) {
         return std::u16string {static_cast<char16_t>(u'0' + value / 10),
                                static_cast<char16_t>(u'0' + value % 10)};
     };
@@ -398,8 +398,8 @@ TEST_P(Sortorder, IsTheOrderOfNeighbourExchanges)
         std::u16string text;
         for (int tag = 0; tag < 1 + line % 3; ++tag) {
             const int value = centiseconds(random);
-            text += u"[" + twodigits(value / 6000) + u":" + twodigits(value / 100 % 60) + u"." +
-                twodigits(value % 100) + u"]";
+            text += u"[" + twoDigits(value / 6000) + u":" + twoDigits(value / 100 % 60) + u"." +
+                twoDigits(value % 100) + u"]";
         }
         text += u"line " + decimal(static_cast<std::uint64_t>(line));
         lines.push_back(text);
@@ -417,8 +417,8 @@ TEST_P(Sortorder, IsTheOrderOfNeighbourExchanges)
         std::u16string_view text;
     };
     std::vector<Entry> expected;
-    for (const Storedline &line : workspace.storedlines()) {
-        for (const Timetag &tag : workspace.tags(line))
+    for (const StoredLine &line : workspace.storedLines()) {
+        for (const TimeTag &tag : workspace.tags(line))
             expected.push_back({tag.tagtime, workspace.linetext(line)});
     }
     for (std::size_t i = expected.size(); i >= 2; --i) {
@@ -434,12 +434,12 @@ TEST_P(Sortorder, IsTheOrderOfNeighbourExchanges)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Timelines, Sortorder, testing::Values(400, 4000));
+INSTANTIATE_TEST_SUITE_P(Timelines, SortOrder, testing::Values(400, 4000));
 
 TEST(Conversion, RepeatedConversionGivesTheSameResult)
 {
     const std::u16string text =
-        joinlines({u"[ti:t]", u"[00:02.00]b", u"x[00:01.00]a", u"[00:01.00][xx:00.00]aaaa"});
+        joinLines({u"[ti:t]", u"[00:02.00]b", u"x[00:01.00]a", u"[00:01.00][xx:00.00]aaaa"});
     Workspace workspace;
     workspace.convert(text);
     const std::u16string first = workspace.txtall();
@@ -454,40 +454,40 @@ TEST(Conversion, RepeatedConversionGivesTheSameResult)
 TEST(Conversion, ResetEmptiesEverything)
 {
     Workspace workspace;
-    workspace.convert(joinlines({u"[ti:t]", u"x[00:01.00]", u"[00:01.00]a"}));
+    workspace.convert(joinLines({u"[ti:t]", u"x[00:01.00]", u"[00:01.00]a"}));
     ASSERT_EQ(workspace.problems().wrongcount(), 1u);
     workspace.resetall();
     EXPECT_EQ(workspace.txtall(), u"");
     EXPECT_EQ(workspace.txthead(), u"");
     EXPECT_EQ(workspace.bodyline(), 0);
-    EXPECT_TRUE(workspace.storedlines().empty());
+    EXPECT_TRUE(workspace.storedLines().empty());
     EXPECT_TRUE(workspace.entries().empty());
     EXPECT_EQ(workspace.problems().wrongcount(), 0u);
     // The next conversion's first problem is problem 1 again, on body line 1.
-    workspace.convert(joinlines({u"y[00:01.00]"}));
+    workspace.convert(joinLines({u"y[00:01.00]"}));
     ASSERT_EQ(workspace.problems().wrongcount(), 1u);
-    EXPECT_EQ(workspace.problems().message(1), splittermessage(1));
+    EXPECT_EQ(workspace.problems().message(1), splitterMessage(1));
 }
 
 TEST(Conversion, StagesRunByHandAddUpLikeAWholeConversion)
 {
-    Workspace byhand;
+    Workspace byHand;
     for (std::u16string_view line : {u"[ar:a]", u"[00:02.00]b", u"[00:01.00]a"})
-        byhand.readline(line);
-    byhand.checktags();
-    byhand.collecttimes();
-    byhand.sortbytime();
-    byhand.buildresult();
-    EXPECT_EQ(byhand.txtall(), converted({u"[ar:a]", u"[00:02.00]b", u"[00:01.00]a"}).txtall());
-    EXPECT_EQ(byhand.txtbody(), u"a\r\nb\r\n");
+        byHand.readLine(line);
+    byHand.checktags();
+    byHand.collecttimes();
+    byHand.sortbytime();
+    byHand.buildResult();
+    EXPECT_EQ(byHand.txtall(), converted({u"[ar:a]", u"[00:02.00]b", u"[00:01.00]a"}).txtall());
+    EXPECT_EQ(byHand.txtbody(), u"a\r\nb\r\n");
 
     // The result text is the one the last stage that built it left, whatever was read since.
-    byhand.readline(u"[ti:later]");
-    byhand.readline(u"[00:03.00]c");
-    EXPECT_EQ(byhand.txtall(), u"     艺术家：a\r\na\r\nb\r\n");
-    EXPECT_EQ(byhand.txtbody(), u"a\r\nb\r\n");
+    byHand.readLine(u"[ti:later]");
+    byHand.readLine(u"[00:03.00]c");
+    EXPECT_EQ(byHand.txtall(), u"     艺术家：a\r\na\r\nb\r\n");
+    EXPECT_EQ(byHand.txtbody(), u"a\r\nb\r\n");
     Workspace fresh;
-    fresh.readline(u"[ar:x]");
+    fresh.readLine(u"[ar:x]");
     EXPECT_EQ(fresh.txtall(), u"");
     EXPECT_EQ(fresh.txtbody(), u"");
 }
@@ -509,7 +509,7 @@ TEST(Limits, LargeFilesConvertInFull)
     EXPECT_EQ(workspace.bodyline(), 2 * lines);
     EXPECT_EQ(workspace.entries().size(), 200000u);
     EXPECT_EQ(workspace.problems().wrongcount(), static_cast<std::size_t>(lines));
-    EXPECT_EQ(workspace.problems().message(40000), splittermessage(80000));
+    EXPECT_EQ(workspace.problems().message(40000), splitterMessage(80000));
     EXPECT_EQ(workspace.txtall().size(), 200000u * 7);
 }
 
@@ -522,8 +522,8 @@ TEST(Limits, OneLineWithHundredsOfTags)
     }
     line += u"many tags here";
     const Workspace workspace = converted({line});
-    ASSERT_EQ(workspace.storedlines().size(), 1u);
-    EXPECT_EQ(workspace.tags(workspace.storedlines().front()).size(), 150u);
+    ASSERT_EQ(workspace.storedLines().size(), 1u);
+    EXPECT_EQ(workspace.tags(workspace.storedLines().front()).size(), 150u);
     EXPECT_EQ(workspace.entries().size(), 150u);
     EXPECT_EQ(workspace.entries().back().entrytime, 99 * 60.0);
     EXPECT_EQ(workspace.problems().wrongcount(), 0u);

@@ -1,6 +1,6 @@
 #include "tests/support/scripteduserinterface.h"
 
-namespace quillamy::testing {
+namespace quillamy::test {
 
 namespace {
 
@@ -18,7 +18,7 @@ std::optional<QString> take(std::deque<std::optional<QString>> &answers)
 
 } // namespace
 
-std::vector<desktop::Message> Scripteduserinterface::messages() const
+std::vector<desktop::Message> ScriptedUserInterface::messages() const
 {
     std::vector<desktop::Message> shown;
     for (const Request &request : requests) {
@@ -28,7 +28,7 @@ std::vector<desktop::Message> Scripteduserinterface::messages() const
     return shown;
 }
 
-std::vector<Request> Scripteduserinterface::requestsof(Request::Kind kind) const
+std::vector<Request> ScriptedUserInterface::requestsOf(Request::Kind kind) const
 {
     std::vector<Request> made;
     for (const Request &request : requests) {
@@ -38,35 +38,35 @@ std::vector<Request> Scripteduserinterface::requestsof(Request::Kind kind) const
     return made;
 }
 
-std::optional<QString> Scripteduserinterface::askopenfile(QWidget *, const QStringList &filters)
+std::optional<QString> ScriptedUserInterface::askOpenFile(QWidget *, const QStringList &filters)
 {
-    requests.push_back({Request::Kind::openfile, filters.join(QStringLiteral(";;")), {}});
-    return take(openanswers);
+    requests.push_back({Request::Kind::openFile, filters.join(QStringLiteral(";;")), {}});
+    return take(openAnswers);
 }
 
-std::optional<QString> Scripteduserinterface::asksavefile(QWidget *, QStringView proposedpath)
+std::optional<QString> ScriptedUserInterface::askSaveFile(QWidget *, QStringView proposedPath)
 {
-    requests.push_back({Request::Kind::savefile, proposedpath.toString(), {}});
-    return take(saveanswers);
+    requests.push_back({Request::Kind::saveFile, proposedPath.toString(), {}});
+    return take(saveAnswers);
 }
 
-std::optional<QString> Scripteduserinterface::askdirectory(QWidget *, QStringView startdirectory)
+std::optional<QString> ScriptedUserInterface::askDirectory(QWidget *, QStringView startDirectory)
 {
-    requests.push_back({Request::Kind::directory, startdirectory.toString(), {}});
-    return take(directoryanswers);
+    requests.push_back({Request::Kind::directory, startDirectory.toString(), {}});
+    return take(directoryAnswers);
 }
 
-void Scripteduserinterface::showmessage(QWidget *, const desktop::Message &message)
+void ScriptedUserInterface::showMessage(QWidget *, const desktop::Message &message)
 {
     requests.push_back({Request::Kind::message, {}, message});
-    if (whilemessage)
-        whilemessage(message);
+    if (whileMessage)
+        whileMessage(message);
 }
 
-bool Scripteduserinterface::openurl(const QUrl &url)
+bool ScriptedUserInterface::openUrl(const QUrl &url)
 {
     requests.push_back({Request::Kind::url, url.toString(), {}});
-    return urlsopen;
+    return urlsOpen;
 }
 
-} // namespace quillamy::testing
+} // namespace quillamy::test

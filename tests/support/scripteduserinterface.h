@@ -9,11 +9,11 @@
 #include <functional>
 #include <vector>
 
-namespace quillamy::testing {
+namespace quillamy::test {
 
 struct Request
 {
-    enum class Kind { openfile, savefile, directory, message, url };
+    enum class Kind { openFile, saveFile, directory, message, url };
 
     Kind kind = Kind::message;
     // The open dialog's filters joined by ";;", the proposed save path, the starting directory
@@ -22,33 +22,33 @@ struct Request
     desktop::Message message; // for a message only
 };
 
-class Scripteduserinterface final : public desktop::Userinterface
+class ScriptedUserInterface final : public desktop::UserInterface
 {
 public:
     // The answers of the dialogs, taken from the front. A dialog without a prepared answer is
     // cancelled.
-    std::deque<std::optional<QString>> openanswers;
-    std::deque<std::optional<QString>> saveanswers;
-    std::deque<std::optional<QString>> directoryanswers;
+    std::deque<std::optional<QString>> openAnswers;
+    std::deque<std::optional<QString>> saveAnswers;
+    std::deque<std::optional<QString>> directoryAnswers;
     // What opening a folder or a page gives.
-    bool urlsopen = true;
+    bool urlsOpen = true;
     // Runs while a message box would be open, before the command goes on, so that a test can
     // look at the windows at that moment.
-    std::function<void(const desktop::Message &)> whilemessage;
+    std::function<void(const desktop::Message &)> whileMessage;
 
     std::vector<Request> requests;
 
     [[nodiscard]] std::vector<desktop::Message> messages() const;
-    [[nodiscard]] std::vector<Request> requestsof(Request::Kind kind) const;
+    [[nodiscard]] std::vector<Request> requestsOf(Request::Kind kind) const;
 
-    [[nodiscard]] std::optional<QString> askopenfile(QWidget *parent,
+    [[nodiscard]] std::optional<QString> askOpenFile(QWidget *parent,
                                                      const QStringList &filters) override;
-    [[nodiscard]] std::optional<QString> asksavefile(QWidget *parent,
-                                                     QStringView proposedpath) override;
-    [[nodiscard]] std::optional<QString> askdirectory(QWidget *parent,
-                                                      QStringView startdirectory) override;
-    void showmessage(QWidget *parent, const desktop::Message &message) override;
-    [[nodiscard]] bool openurl(const QUrl &url) override;
+    [[nodiscard]] std::optional<QString> askSaveFile(QWidget *parent,
+                                                     QStringView proposedPath) override;
+    [[nodiscard]] std::optional<QString> askDirectory(QWidget *parent,
+                                                      QStringView startDirectory) override;
+    void showMessage(QWidget *parent, const desktop::Message &message) override;
+    [[nodiscard]] bool openUrl(const QUrl &url) override;
 };
 
-} // namespace quillamy::testing
+} // namespace quillamy::test

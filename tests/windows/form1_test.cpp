@@ -1,7 +1,7 @@
 // The main window through its real widgets, with a scripted user interface.
 
 #include "tests/support/scripteduserinterface.h"
-#include "tests/windows/windowtesting.h"
+#include "tests/support/windowfixture.h"
 #include "windows/form1.h"
 
 #include <QEventLoop>
@@ -15,7 +15,7 @@
 
 #include <memory>
 
-using namespace quillamy::testing;
+using namespace quillamy::test;
 using quillamy::desktop::Icon;
 using quillamy::desktop::Message;
 using quillamy::windows::Form1;
@@ -27,41 +27,34 @@ const QColor purple(192, 0, 192);
 
 } // namespace
 
-class Form1test : public QObject
+class Form1Test : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir directory;
-    std::unique_ptr<Scripteduserinterface> ui;
-    std::unique_ptr<Form1> form;
-
-    QString lyric(const QString &name, const QByteArray &bytes)
-    {
-        return writelyric(directory, name, bytes);
-    }
+    QString lyric(const QString &name, const QByteArray &bytes) { return writeLyric(name, bytes); }
     void load(const std::optional<QString> &answer)
     {
-        ui->openanswers.push_back(answer);
+        ui->openAnswers.push_back(answer);
         QTest::mouseClick(control(form.get(), "Command1"), Qt::LeftButton);
     }
     void convert() { QTest::mouseClick(control(form.get(), "Command2"), Qt::LeftButton); }
     QString text(const char *name) const { return pane(form.get(), name)->text(); }
     bool enabled(const char *name) const { return control(form.get(), name)->isEnabled(); }
     bool visible(const char *name) const { return control(form.get(), name)->isVisible(); }
-    QColor generateface() const
+    QColor generateFace() const
     {
         return control(form.get(), "Command3")->palette().color(QPalette::Button);
     }
     // Moves the pointer onto the control `name`, `offset` away from its centre. A movement to
     // where the pointer already is reports nothing.
-    void movepointer(const char *name, QPoint offset = {})
+    void movePointer(const char *name, QPoint offset = {})
     {
         QWidget *target = form->findChild<QWidget *>(QString::fromLatin1(name));
         QVERIFY(target != nullptr);
-        movepointer(target->mapTo(form.get(), target->rect().center() + offset));
+        movePointer(target->mapTo(form.get(), target->rect().center() + offset));
     }
-    void movepointer(QPoint position) { QTest::mouseMove(form->windowHandle(), position); }
+    void movePointer(QPoint position) { QTest::mouseMove(form->windowHandle(), position); }
 
 private slots:
     void init()
@@ -69,13 +62,13 @@ private slots:
         QVERIFY(directory.isValid());
         // Keeps the tests away from the user's own settings file.
         qputenv("XDG_CONFIG_HOME", directory.path().toLocal8Bit());
-        QVERIFY(openform(ui, form));
+        QVERIFY(openForm());
     }
 
     void cleanup()
     {
-        closeform(ui, form);
-        QVERIFY(shownproblemwindow() == nullptr);
+        closeForm();
+        QVERIFY(shownProblemWindow() == nullptr);
     }
 
     void window()
@@ -250,7 +243,7 @@ private slots:
         QVERIFY(!enabled("Command3"));
         QVERIFY(!visible("Command5"));
         QVERIFY(!control<QLabel>(form.get(), "Label1")->isVisible());
-        QCOMPARE(generateface(), white);
+        QCOMPARE(generateFace(), white);
         // A disabled button does nothing when clicked.
         convert();
         QVERIFY(ui->requests.empty());
@@ -273,7 +266,7 @@ private slots:
         QCOMPARE(walk(),
                  (QStringList {"Text1", "Command1", "Text2", "Command4", "Option1", "Option3",
                                "Text1", "Command1", "Text2", "Command4", "Option1", "Option3"}));
-        load(lyric(QStringLiteral("bad.lrc"), badlyric(1)));
+        load(lyric(QStringLiteral("bad.lrc"), badLyric(1)));
         convert();
         pane(form.get(), "Text1")->setFocus();
         QCOMPARE(walk(),
@@ -316,7 +309,7 @@ private slots:
         QCOMPARE(text("Text1"), preview);
         QVERIFY(enabled("Command2"));
         QCOMPARE(form->lrcpath(), path);
-        QCOMPARE(ui->requestsof(Request::Kind::openfile).size(), std::size_t(1));
+        QCOMPARE(ui->requestsOf(Request::Kind::openFile).size(), std::size_t(1));
         QCOMPARE(ui->requests.front().detail,
                  QStringLiteral("lyric歌词文件 (*.lrc);;所有文件 (*)"));
         QVERIFY(ui->messages().empty());
@@ -352,8 +345,8 @@ private slots:
             lyric(QStringLiteral("first.lrc"),
                   "[ti:x]\r\n[ar:y]\r\n[00:05.00]b\r\n[aa:bb]x\r\n[00:01.00]a\r\n");
         load(first);
-        const QString firstpreview = text("Text1");
-        QCOMPARE(firstpreview,
+        const QString firstPreview = text("Text1");
+        QCOMPARE(firstPreview,
                  QStringLiteral("[ti:x]\r\n[ar:y]\r\n1------   [00:05.00]b\r\n"
                                 "2------   [aa:bb]x\r\n3------   [00:01.00]a\r\n"));
         QCOMPARE(text("Text2"), QString());
@@ -362,14 +355,14 @@ private slots:
         QVERIFY(!visible("Command5"));
 
         convert();
-        QCOMPARE(text("Text1"), firstpreview);
+        QCOMPARE(text("Text1"), firstPreview);
         QCOMPARE(text("Text2"), QStringLiteral("     歌曲：x\r\n     艺术家：y\r\na\r\nb\r\n"));
         QVERIFY(enabled("Command2"));
         QVERIFY(enabled("Command3"));
         QVERIFY(visible("Command5"));
         QCOMPARE(ui->messages().size(), std::size_t(1));
-        QVERIFY(shownproblemwindow() != nullptr);
-        control(shownproblemwindow(), "Command1")->click();
+        QVERIFY(shownProblemWindow() != nullptr);
+        control(shownProblemWindow(), "Command1")->click();
 
         // A later load resets before it reads: both panes emptied, then the new preview.
         const QString second = lyric(QStringLiteral("second.lrc"), "[00:02]c\r\n");
@@ -389,7 +382,7 @@ private slots:
         QVERIFY(enabled("Command3"));
         QVERIFY(!visible("Command5"));
         QCOMPARE(ui->messages().size(), std::size_t(1));
-        QVERIFY(shownproblemwindow() == nullptr);
+        QVERIFY(shownProblemWindow() == nullptr);
         QVERIFY(!control<QLabel>(form.get(), "Label1")->isVisible());
     }
 
@@ -415,30 +408,30 @@ private slots:
     {
         QFETCH(int, problems);
         QFETCH(QString, summary);
-        load(lyric(QStringLiteral("song.lrc"), badlyric(problems)));
+        load(lyric(QStringLiteral("song.lrc"), badLyric(problems)));
         // The command waits for the message box: the problem window and the show-problems
         // button come only after it.
-        bool windowduringmessage = true;
-        bool buttonduringmessage = true;
-        ui->whilemessage = [&](const Message &) {
-            windowduringmessage = shownproblemwindow() != nullptr;
-            buttonduringmessage = visible("Command5");
+        bool windowDuringMessage = true;
+        bool buttonDuringMessage = true;
+        ui->whileMessage = [&](const Message &) {
+            windowDuringMessage = shownProblemWindow() != nullptr;
+            buttonDuringMessage = visible("Command5");
         };
         convert();
         QVERIFY(enabled("Command3"));
         if (problems == 0) {
             QVERIFY(ui->messages().empty());
-            QVERIFY(shownproblemwindow() == nullptr);
+            QVERIFY(shownProblemWindow() == nullptr);
             QVERIFY(!visible("Command5"));
             return;
         }
         QCOMPARE(ui->messages(),
                  (std::vector<Message> {{summary, QStringLiteral("报错"), Icon::exclamation}}));
-        QVERIFY(!windowduringmessage);
-        QVERIFY(!buttonduringmessage);
-        QWidget *problemwindow = shownproblemwindow();
-        QVERIFY(problemwindow != nullptr);
-        QCOMPARE(control<QLabel>(problemwindow, "Label2")->text(), QString::number(problems));
+        QVERIFY(!windowDuringMessage);
+        QVERIFY(!buttonDuringMessage);
+        QWidget *problemWindow = shownProblemWindow();
+        QVERIFY(problemWindow != nullptr);
+        QCOMPARE(control<QLabel>(problemWindow, "Label2")->text(), QString::number(problems));
         QVERIFY(visible("Command5"));
     }
 
@@ -449,7 +442,7 @@ private slots:
         convert();
         const QString result = text("Text2");
         QCOMPARE(result, QStringLiteral("     歌曲：t\r\na\r\nb\r\n"));
-        control(shownproblemwindow(), "Command1")->click();
+        control(shownProblemWindow(), "Command1")->click();
         convert();
         QCOMPARE(text("Text2"), result);
         QCOMPARE(ui->messages().size(), std::size_t(2));
@@ -459,13 +452,13 @@ private slots:
 
         // The file mended since: a conversion without problems asks nothing, shows no window,
         // and leaves the show-problems button as it was until the next load.
-        control(shownproblemwindow(), "Command1")->click();
+        control(shownProblemWindow(), "Command1")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         lyric(QStringLiteral("song.lrc"), "[00:01]mended\r\n");
         convert();
         QCOMPARE(text("Text2"), QStringLiteral("mended\r\n"));
         QCOMPARE(ui->messages().size(), std::size_t(2));
-        QVERIFY(shownproblemwindow() == nullptr);
+        QVERIFY(shownProblemWindow() == nullptr);
         QVERIFY(visible("Command5"));
     }
 
@@ -502,7 +495,7 @@ private slots:
         load(lyric(QStringLiteral("song.lrc"), "[00:01]a\r\n[aa:bb]x\r\n"));
         QCOMPARE(form->loadcount(), 1);
         convert();
-        control(shownproblemwindow(), "Command1")->click();
+        control(shownProblemWindow(), "Command1")->click();
         const QString path = form->lrcpath();
         const QString preview = text("Text1");
         const QString result = text("Text2");
@@ -529,7 +522,7 @@ private slots:
         const QString path = lyric(QStringLiteral("song.lrc"), "[00:01]a\r\n[aa:bb]x\r\n");
         load(path);
         convert();
-        control(shownproblemwindow(), "Command1")->click();
+        control(shownProblemWindow(), "Command1")->click();
         const QString result = text("Text2");
         ui->requests.clear();
 
@@ -543,7 +536,7 @@ private slots:
         QVERIFY(enabled("Command3"));
         QVERIFY(visible("Command5"));
         QCOMPARE(form->workspace().problems().wrongcount(), std::size_t(1));
-        QVERIFY(shownproblemwindow() == nullptr);
+        QVERIFY(shownProblemWindow() == nullptr);
 
         // The program goes on: the next load and conversion work as ever.
         load(lyric(QStringLiteral("other.lrc"), "[00:03]c\r\n"));
@@ -568,7 +561,7 @@ private slots:
         load(lyric(QStringLiteral("song.lrc"), "[00:01]a\r\n[aa:bb]x\r\n"));
         QCOMPARE(form->loadcount(), 2);
         convert();
-        control(shownproblemwindow(), "Command1")->click();
+        control(shownProblemWindow(), "Command1")->click();
         ui->requests.clear();
 
         // After a good load and conversion: the reset has run, the convert button stays enabled,
@@ -606,21 +599,21 @@ private slots:
         QVERIFY(form->childAt(background) == nullptr);
 
         // A disabled generate button hears no pointer: it stays white.
-        movepointer("Command3");
-        QCOMPARE(generateface(), white);
+        movePointer("Command3");
+        QCOMPARE(generateFace(), white);
 
         load(lyric(QStringLiteral("song.lrc"), "[00:01]a\r\n"));
         convert();
-        movepointer("Command3", {1, 1});
-        QCOMPARE(generateface(), purple);
-        movepointer(background);
-        QCOMPARE(generateface(), white);
+        movePointer("Command3", {1, 1});
+        QCOMPARE(generateFace(), purple);
+        movePointer(background);
+        QCOMPARE(generateFace(), white);
 
         // Leaving onto another control tells nothing: the button stays purple.
         for (const char *name : {"Command1", "Text2", "Label2", "Option1", "Frame2"}) {
-            movepointer("Command3");
-            movepointer(name);
-            QVERIFY2(generateface() == purple, name);
+            movePointer("Command3");
+            movePointer(name);
+            QVERIFY2(generateFace() == purple, name);
         }
         // So does leaving the window for another one.
         QWidget elsewhere;
@@ -628,26 +621,26 @@ private slots:
         elsewhere.show();
         QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
         QTest::mouseMove(elsewhere.windowHandle(), QPoint(10, 10));
-        QCOMPARE(generateface(), purple);
-        movepointer(background);
-        QCOMPARE(generateface(), white);
+        QCOMPARE(generateFace(), purple);
+        movePointer(background);
+        QCOMPARE(generateFace(), white);
 
         // The reset disables the button and leaves its colour; a movement over the disabled
         // button counts as one over the background.
-        movepointer("Command3");
+        movePointer("Command3");
         load(lyric(QStringLiteral("other.lrc"), "[00:02]b\r\n"));
         QVERIFY(!enabled("Command3"));
-        QCOMPARE(generateface(), purple);
-        movepointer("Command3", {1, 1});
-        QCOMPARE(generateface(), white);
+        QCOMPARE(generateFace(), purple);
+        movePointer("Command3", {1, 1});
+        QCOMPARE(generateFace(), white);
     }
 
     void exitbutton()
     {
-        load(lyric(QStringLiteral("song.lrc"), badlyric(2)));
+        load(lyric(QStringLiteral("song.lrc"), badLyric(2)));
         convert();
-        QPointer<QWidget> problemwindow = shownproblemwindow();
-        QVERIFY(problemwindow != nullptr);
+        QPointer<QWidget> problemWindow = shownProblemWindow();
+        QVERIFY(problemWindow != nullptr);
 
         QEventLoop program;
         QTimer::singleShot(
@@ -655,7 +648,7 @@ private slots:
         // Only a program that is still running after a long wait ends this loop with 1.
         QTimer::singleShot(60000, &program, [&] { program.exit(1); });
         QCOMPARE(program.exec(), 0);
-        QVERIFY(problemwindow == nullptr);
+        QVERIFY(problemWindow == nullptr);
         QVERIFY(!form->isVisible());
         QVERIFY(ui->messages().size() == 1);
     }
@@ -670,26 +663,26 @@ private slots:
     void creditlabel()
     {
         QFETCH(bool, opens);
-        ui->urlsopen = opens;
+        ui->urlsOpen = opens;
         load(lyric(QStringLiteral("song.lrc"), "[00:01]a\r\n"));
         const QString preview = text("Text1");
         ui->requests.clear();
         QTest::mouseClick(control<QLabel>(form.get(), "Label2"), Qt::LeftButton);
-        const std::vector<Request> urls = ui->requestsof(Request::Kind::url);
+        const std::vector<Request> urls = ui->requestsOf(Request::Kind::url);
         QCOMPARE(urls.size(), std::size_t(1));
-        QCOMPARE(urls.front().detail, quillamy::windows::makerpage());
+        QCOMPARE(urls.front().detail, quillamy::windows::makerPage());
         QVERIFY(QUrl(urls.front().detail).scheme() == QStringLiteral("https"));
         if (opens) {
             QVERIFY(ui->messages().empty());
         } else {
             QCOMPARE(ui->messages().size(), std::size_t(1));
             QCOMPARE(ui->messages().front().icon, Icon::critical);
-            QVERIFY(ui->messages().front().text.contains(quillamy::windows::makerpage()));
+            QVERIFY(ui->messages().front().text.contains(quillamy::windows::makerPage()));
         }
         QCOMPARE(text("Text1"), preview);
         QVERIFY(enabled("Command2"));
     }
 };
 
-QTEST_MAIN(Form1test)
+QTEST_MAIN(Form1Test)
 #include "form1_test.moc"

@@ -1,7 +1,7 @@
 // The problem window: its look, its list, and its life beside the main window.
 
 #include "tests/support/scripteduserinterface.h"
-#include "tests/windows/windowtesting.h"
+#include "tests/support/windowfixture.h"
 #include "windows/form1.h"
 
 #include <QFontInfo>
@@ -10,52 +10,46 @@
 
 #include <memory>
 
-using namespace quillamy::testing;
+using namespace quillamy::test;
 using quillamy::windows::Form1;
 
-class Wrongfrmtest : public QObject
+class WrongfrmTest : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir directory;
-    std::unique_ptr<Scripteduserinterface> ui;
-    std::unique_ptr<Form1> form;
     QString path;
 
     // Writes the loaded lyric file anew with `problems` problems, and loads it when asked.
-    void lyric(int problems)
-    {
-        path = writelyric(directory, QStringLiteral("song.lrc"), badlyric(problems));
-    }
+    void lyric(int problems) { path = writeLyric(QStringLiteral("song.lrc"), badLyric(problems)); }
     void load()
     {
-        ui->openanswers.push_back(path);
+        ui->openAnswers.push_back(path);
         QTest::mouseClick(control(form.get(), "Command1"), Qt::LeftButton);
     }
     void convert() { QTest::mouseClick(control(form.get(), "Command2"), Qt::LeftButton); }
-    void showproblems() { QTest::mouseClick(control(form.get(), "Command5"), Qt::LeftButton); }
-    static void ok(QWidget *problemwindow)
+    void showProblems() { QTest::mouseClick(control(form.get(), "Command5"), Qt::LeftButton); }
+    static void ok(QWidget *problemWindow)
     {
-        QTest::mouseClick(control(problemwindow, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control(problemWindow, "Command1"), Qt::LeftButton);
     }
-    static QString count(QWidget *problemwindow)
+    static QString count(QWidget *problemWindow)
     {
-        return control<QLabel>(problemwindow, "Label2")->text();
+        return control<QLabel>(problemWindow, "Label2")->text();
     }
-    static QString list(QWidget *problemwindow) { return pane(problemwindow, "Text1")->text(); }
+    static QString list(QWidget *problemWindow) { return pane(problemWindow, "Text1")->text(); }
 
 private slots:
     void init()
     {
         QVERIFY(directory.isValid());
-        QVERIFY(openform(ui, form));
+        QVERIFY(openForm());
     }
 
     void cleanup()
     {
-        closeform(ui, form);
-        QVERIFY(shownproblemwindow() == nullptr);
+        closeForm();
+        QVERIFY(shownProblemWindow() == nullptr);
     }
 
     void window()
@@ -63,18 +57,18 @@ private slots:
         lyric(1);
         load();
         convert();
-        QWidget *problemwindow = shownproblemwindow();
-        QVERIFY(problemwindow != nullptr);
-        QCOMPARE(problemwindow->windowTitle(), QStringLiteral("错误统计"));
-        QCOMPARE(problemwindow->size(), QSize(453, 291));
-        QCOMPARE(problemwindow->minimumSize(), problemwindow->maximumSize());
-        QVERIFY(problemwindow->parentWidget() == nullptr);
-        QVERIFY(problemwindow->isWindow());
-        QVERIFY(!problemwindow->isModal());
-        QVERIFY(!problemwindow->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-        QVERIFY(!problemwindow->windowFlags().testFlag(Qt::WindowSystemMenuHint));
-        QCOMPARE(problemwindow->windowIcon().cacheKey() != 0, true);
-        QCOMPARE(problemwindow->palette().color(QPalette::Window), QColor(224, 224, 224));
+        QWidget *problemWindow = shownProblemWindow();
+        QVERIFY(problemWindow != nullptr);
+        QCOMPARE(problemWindow->windowTitle(), QStringLiteral("错误统计"));
+        QCOMPARE(problemWindow->size(), QSize(453, 291));
+        QCOMPARE(problemWindow->minimumSize(), problemWindow->maximumSize());
+        QVERIFY(problemWindow->parentWidget() == nullptr);
+        QVERIFY(problemWindow->isWindow());
+        QVERIFY(!problemWindow->isModal());
+        QVERIFY(!problemWindow->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!problemWindow->windowFlags().testFlag(Qt::WindowSystemMenuHint));
+        QCOMPARE(problemWindow->windowIcon().cacheKey() != 0, true);
+        QCOMPARE(problemWindow->palette().color(QPalette::Window), QColor(224, 224, 224));
 
         struct Expected
         {
@@ -93,7 +87,7 @@ private slots:
             {"Label3", {296, 8, 113, 25}, "处错误", sentence, orange, 15},
         };
         for (const Expected &expected : labels) {
-            const QLabel *label = control<QLabel>(problemwindow, expected.name);
+            const QLabel *label = control<QLabel>(problemWindow, expected.name);
             QCOMPARE(label->geometry(), expected.place);
             QCOMPARE(label->text(), expected.caption);
             QCOMPARE(label->palette().color(QPalette::Window), expected.background);
@@ -101,10 +95,10 @@ private slots:
             QCOMPARE(label->font().family(), QStringLiteral("宋体"));
             QCOMPARE(label->font().pointSizeF(), expected.points);
         }
-        QVERIFY(control<QLabel>(problemwindow, "Label1")->alignment().testFlag(Qt::AlignLeft));
-        QVERIFY(control<QLabel>(problemwindow, "Label3")->alignment().testFlag(Qt::AlignHCenter));
+        QVERIFY(control<QLabel>(problemWindow, "Label1")->alignment().testFlag(Qt::AlignLeft));
+        QVERIFY(control<QLabel>(problemWindow, "Label3")->alignment().testFlag(Qt::AlignHCenter));
 
-        const quillamy::windows::Textpane *text1 = pane(problemwindow, "Text1");
+        const quillamy::windows::TextPane *text1 = pane(problemWindow, "Text1");
         QCOMPARE(text1->geometry(), QRect(0, 40, 449, 209));
         QVERIFY(!text1->isReadOnly());
         QCOMPARE(text1->frameShape(), QFrame::NoFrame);
@@ -113,7 +107,7 @@ private slots:
         QCOMPARE(text1->font().family(), QStringLiteral("楷体_GB2312"));
         QCOMPARE(text1->font().pointSizeF(), 12.0);
 
-        const QPushButton *command1 = control(problemwindow, "Command1");
+        const QPushButton *command1 = control(problemWindow, "Command1");
         QCOMPARE(command1->geometry(), QRect(136, 256, 185, 33));
         QCOMPARE(command1->text(), QStringLiteral("确  认"));
         QCOMPARE(command1->palette().color(QPalette::Button), QColor(255, 128, 255));
@@ -136,16 +130,16 @@ private slots:
         lyric(problems);
         load();
         convert();
-        QWidget *problemwindow = shownproblemwindow();
-        QVERIFY(problemwindow != nullptr);
-        QCOMPARE(count(problemwindow), QString::number(problems));
+        QWidget *problemWindow = shownProblemWindow();
+        QVERIFY(problemWindow != nullptr);
+        QCOMPARE(count(problemWindow), QString::number(problems));
         QString expected;
         for (int k = 1; k <= problems; ++k)
-            expected += QStringLiteral("*错误*%1   %2\r\n").arg(k).arg(badtagproblem(k));
-        QCOMPARE(list(problemwindow), expected);
+            expected += QStringLiteral("*错误*%1   %2\r\n").arg(k).arg(badTagProblem(k));
+        QCOMPARE(list(problemWindow), expected);
         if (problems >= 10) {
             // Not aligned: the message of problem 10 starts one column further right.
-            const QStringList shown = lines(list(problemwindow));
+            const QStringList shown = lines(list(problemWindow));
             QCOMPARE(shown.at(8).indexOf(u"正文"), 8);
             QCOMPARE(shown.at(9).indexOf(u"正文"), 9);
         }
@@ -156,38 +150,38 @@ private slots:
         lyric(1);
         load();
         convert();
-        QPointer<QWidget> first = shownproblemwindow();
+        QPointer<QWidget> first = shownProblemWindow();
         QVERIFY(first != nullptr);
-        const QString firstlist = list(first);
+        const QString firstList = list(first);
 
         // The file changes and is converted again: the message tells the new count, and the
         // open window comes forward with its old count and list.
         lyric(2);
         convert();
         QCOMPARE(ui->messages().back().text, QStringLiteral("此次转换共有2处报错"));
-        QCOMPARE(shownproblemwindow(), first.data());
+        QCOMPARE(shownProblemWindow(), first.data());
         QCOMPARE(count(first), QStringLiteral("1"));
-        QCOMPARE(list(first), firstlist);
+        QCOMPARE(list(first), firstList);
 
-        showproblems();
-        QCOMPARE(shownproblemwindow(), first.data());
+        showProblems();
+        QCOMPARE(shownProblemWindow(), first.data());
         QCOMPARE(count(first), QStringLiteral("1"));
 
         // Text typed into the list is the user's own and is lost with the window.
         QTest::keyClicks(pane(first, "Text1"), QStringLiteral("typed"));
         ok(first);
-        QVERIFY(shownproblemwindow() == nullptr);
+        QVERIFY(shownProblemWindow() == nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(first == nullptr);
 
         // Shown again, it is loaded afresh from the log of that moment.
-        showproblems();
-        QWidget *second = shownproblemwindow();
+        showProblems();
+        QWidget *second = shownProblemWindow();
         QVERIFY(second != nullptr);
         QCOMPARE(count(second), QStringLiteral("2"));
         QCOMPARE(list(second),
                  QStringLiteral("*错误*1   %1\r\n*错误*2   %2\r\n")
-                     .arg(badtagproblem(1), badtagproblem(2)));
+                     .arg(badTagProblem(1), badTagProblem(2)));
     }
 
     void showagainbeforedeletion()
@@ -197,10 +191,10 @@ private slots:
         lyric(1);
         load();
         convert();
-        QWidget *first = shownproblemwindow();
+        QWidget *first = shownProblemWindow();
         ok(first);
-        showproblems();
-        QWidget *second = shownproblemwindow();
+        showProblems();
+        QWidget *second = shownProblemWindow();
         QVERIFY(second != nullptr);
         QCOMPARE(count(second), QStringLiteral("1"));
     }
@@ -210,26 +204,26 @@ private slots:
         lyric(3);
         load();
         convert();
-        QWidget *problemwindow = shownproblemwindow();
-        QVERIFY(problemwindow != nullptr);
-        const QString oldlist = list(problemwindow);
+        QWidget *problemWindow = shownProblemWindow();
+        QVERIFY(problemWindow != nullptr);
+        const QString oldlist = list(problemWindow);
 
-        path = writelyric(directory, QStringLiteral("clean.lrc"), "[00:01]a\r\n");
+        path = writeLyric(QStringLiteral("clean.lrc"), "[00:01]a\r\n");
         load();
         QVERIFY(!control(form.get(), "Command5")->isVisible());
         QCOMPARE(form->workspace().problems().wrongcount(), std::size_t(0));
-        QCOMPARE(shownproblemwindow(), problemwindow);
-        QCOMPARE(count(problemwindow), QStringLiteral("3"));
-        QCOMPARE(list(problemwindow), oldlist);
+        QCOMPARE(shownProblemWindow(), problemWindow);
+        QCOMPARE(count(problemWindow), QStringLiteral("3"));
+        QCOMPARE(list(problemWindow), oldlist);
 
-        ok(problemwindow);
-        QVERIFY(shownproblemwindow() == nullptr);
+        ok(problemWindow);
+        QVERIFY(shownProblemWindow() == nullptr);
         // The main window goes on as usual.
         convert();
-        QVERIFY(shownproblemwindow() == nullptr);
+        QVERIFY(shownProblemWindow() == nullptr);
         QCOMPARE(pane(form.get(), "Text2")->text(), QStringLiteral("a\r\n"));
     }
 };
 
-QTEST_MAIN(Wrongfrmtest)
+QTEST_MAIN(WrongfrmTest)
 #include "wrongfrm_test.moc"

@@ -4,6 +4,8 @@
 //
 //   screenshot LYRICFILE DIRECTORY
 
+#include "output/settingsfile.h"
+#include "platform/desktop/paths.h"
 #include "platform/desktop/qtuserinterface.h"
 #include "platform/desktop/translations.h"
 #include "windows/form1.h"
@@ -24,21 +26,21 @@ using quillamy::desktop::Message;
 
 // The desktop, except that the open dialog answers with the lyric file and a message box is
 // photographed and closed instead of waiting for the user.
-class Scriptedrun final : public quillamy::desktop::Qtuserinterface
+class ScriptedRun final : public quillamy::desktop::QtUserInterface
 {
 public:
-    Scriptedrun(QString lyric, QDir directory) : lyric_(std::move(lyric)), directory_(directory) { }
+    ScriptedRun(QString lyric, QDir directory) : lyric_(std::move(lyric)), directory_(directory) { }
 
-    std::optional<QString> askopenfile(QWidget *, const QStringList &) override { return lyric_; }
+    std::optional<QString> askOpenFile(QWidget *, const QStringList &) override { return lyric_; }
 
-    std::optional<QString> askdirectory(QWidget *, QStringView) override
+    std::optional<QString> askDirectory(QWidget *, QStringView) override
     {
         const QString output = directory_.filePath(QStringLiteral("output"));
         QDir().mkpath(output);
         return output;
     }
 
-    void showmessage(QWidget *parent, const Message &message) override
+    void showMessage(QWidget *parent, const Message &message) override
     {
         QMessageBox box(QMessageBox::Warning, message.caption, message.text, QMessageBox::Ok,
                         parent);
@@ -77,16 +79,19 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillamy"));
-    quillamy::desktop::installqttranslation(&application);
+    quillamy::desktop::installQtTranslation(&application);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     if (argc != 3) {
         std::fputs("usage: screenshot LYRICFILE DIRECTORY\n", stderr);
         return 2;
     }
     const QDir directory(QString::fromLocal8Bit(argv[2]));
-    Scriptedrun run(QString::fromLocal8Bit(argv[1]), directory);
+    ScriptedRun run(QString::fromLocal8Bit(argv[1]), directory);
 
-    quillamy::windows::Form1 form1(run);
+    // The settings stay with the pictures, away from the user's own.
+    quillamy::windows::Form1 form1(run,
+                                   quillamy::output::SettingsFile(quillamy::desktop::filesystemPath(
+                                       directory.filePath(QStringLiteral("config/Quillamy")))));
     form1.show();
     QApplication::processEvents();
     click(form1, "Command1");

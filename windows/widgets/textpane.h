@@ -22,13 +22,13 @@ namespace quillamy::windows {
 
 enum class Editing { readonly, editable };
 
-class Textpane : public QAbstractScrollArea
+class TextPane : public QAbstractScrollArea
 {
 public:
-    explicit Textpane(Editing editing, QWidget *parent = nullptr);
+    explicit TextPane(Editing editing, QWidget *parent = nullptr);
 
     // Replaces the whole text and shows it from the top, with the caret at its start.
-    void settext(QString text);
+    void setText(QString text);
     // The pane's text, line ends included: what it was last given, with what the user typed in
     // an editable pane.
     [[nodiscard]] const QString &text() const { return text_; }
@@ -37,21 +37,21 @@ public:
     // The lines are what the line ends (CR LF, a lone CR, a lone LF) separate, so a text that
     // ends with a line end has an empty line after it, where Ctrl+End puts the caret. Lines are
     // numbered from 0.
-    [[nodiscard]] qsizetype linecount() const { return static_cast<qsizetype>(starts_.size()); }
-    [[nodiscard]] qsizetype firstvisibleline() const;
+    [[nodiscard]] qsizetype lineCount() const { return static_cast<qsizetype>(starts_.size()); }
+    [[nodiscard]] qsizetype firstVisibleLine() const;
     // The number of lines that the view shows whole.
-    [[nodiscard]] qsizetype visiblelines() const;
+    [[nodiscard]] qsizetype visibleLines() const;
 
     // The caret and the other end of the selection, as positions in the text from 0 to its
     // length; the selection is the text between them.
     [[nodiscard]] qsizetype caret() const { return caret_; }
     [[nodiscard]] qsizetype anchor() const { return anchor_; }
     // The selected text as it stands in the text, line ends included.
-    [[nodiscard]] QString selectedtext() const;
+    [[nodiscard]] QString selectedText() const;
     // Where the caret is drawn when it stands at `position`, in the coordinates of the viewport.
-    [[nodiscard]] QRect caretrect(qsizetype position) const;
+    [[nodiscard]] QRect caretRect(qsizetype position) const;
 
-    void selectall();
+    void selectAll();
     // Puts the selected text on the clipboard; with nothing selected, the clipboard stays.
     void copy() const;
 
@@ -72,43 +72,43 @@ protected:
 
 private:
     enum class Move {
-        previouscharacter,
-        nextcharacter,
-        previousline,
-        nextline,
-        previouspage,
-        nextpage,
-        startofline,
-        endofline,
-        startoftext,
-        endoftext
+        previousCharacter,
+        nextCharacter,
+        previousLine,
+        nextLine,
+        previousPage,
+        nextPage,
+        startOfLine,
+        endOfLine,
+        startOfText,
+        endOfText
     };
     enum class Selecting { no, yes };
 
     // The advance of the character at `column` of `line` (one code unit, or a surrogate pair
     // together), and in `units` how many code units it takes.
     [[nodiscard]] qreal advance(QStringView line, qsizetype column, qsizetype &units) const;
-    [[nodiscard]] float unitadvance(char16_t unit) const;
+    [[nodiscard]] float unitAdvance(char16_t unit) const;
     [[nodiscard]] qreal width(QStringView line, qsizetype columns) const;
     // The column of `line` whose caret place is nearest to `x`, measured from the line's start.
-    [[nodiscard]] qsizetype columnat(QStringView line, qreal x) const;
+    [[nodiscard]] qsizetype columnAt(QStringView line, qreal x) const;
 
-    [[nodiscard]] qsizetype lineof(qsizetype position) const;
-    [[nodiscard]] qsizetype linestart(qsizetype line) const;
+    [[nodiscard]] qsizetype lineOf(qsizetype position) const;
+    [[nodiscard]] qsizetype lineStart(qsizetype line) const;
     // Where the line's own text ends and its line end begins.
-    [[nodiscard]] qsizetype lineend(qsizetype line) const;
+    [[nodiscard]] qsizetype lineEnd(qsizetype line) const;
     [[nodiscard]] QStringView linetext(qsizetype line) const;
-    [[nodiscard]] qsizetype positionat(QPoint point) const;
+    [[nodiscard]] qsizetype positionAt(QPoint point) const;
     [[nodiscard]] qsizetype moved(Move move) const;
 
     // Finds the lines and the widest of them, for the whole text.
-    void layoutlines();
-    void fontchanged();
-    void updatescrollbars();
-    void movecaret(qsizetype position, Selecting selecting);
-    void ensurecaretvisible();
+    void layoutLines();
+    void fontChanged();
+    void updateScrollBars();
+    void moveCaret(qsizetype position, Selecting selecting);
+    void ensureCaretVisible();
     // Replaces the selection by `inserted`, in an editable pane, and puts the caret behind it.
-    void replaceselection(QStringView inserted);
+    void replaceSelection(QStringView inserted);
     void paste();
     void cut();
 
@@ -119,19 +119,19 @@ private:
     qsizetype anchor_ = 0;
     qsizetype caret_ = 0;
     // Up and down keep to the column where the caret was put, across shorter lines.
-    qreal wantedx_ = -1;
+    qreal wantedX_ = -1;
 
     // The widget's font without kerning, so that a drawn run of characters is as wide as the sum
     // of their advances.
-    QFont drawnfont_;
+    QFont drawnFont_;
     QFontMetricsF metrics_;
-    int lineheight_ = 1;
+    int lineHeight_ = 1;
     qreal ascent_ = 0;
     // The advance of every code unit of the Basic Multilingual Plane met so far, or a negative
     // number for one not yet looked up.
     mutable std::vector<float> advances_;
     // The same for the characters beyond it, which take a surrogate pair.
-    mutable std::unordered_map<char32_t, float> pairadvances_;
+    mutable std::unordered_map<char32_t, float> pairAdvances_;
 };
 
 } // namespace quillamy::windows

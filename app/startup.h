@@ -7,10 +7,10 @@
 
 #include <optional>
 
-namespace quillamy::windows {
+namespace quillamy::app {
 
 // The lyric file that the program's one argument names, made absolute, or nothing without an
 // argument. An empty argument stays empty, for the load command to refuse.
-[[nodiscard]] std::optional<QString> startlyric(const QStringList &arguments);
+[[nodiscard]] std::optional<QString> startLyric(const QStringList &arguments);
 
-} // namespace quillamy::windows
+} // namespace quillamy::app

@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quillamy;
 
-class Textfile : public testing::Test
+class TextFile : public testing::Test
 {
 protected:
     void SetUp() override
@@ -29,7 +29,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     // Files in the directory, so that a test can see that nothing was left behind.
-    std::size_t filecount() const
+    std::size_t fileCount() const
     {
         return static_cast<std::size_t>(
             std::distance(fs::directory_iterator(directory), fs::directory_iterator()));
@@ -38,24 +38,24 @@ protected:
     fs::path directory;
 };
 
-TEST_F(Textfile, WritesAndReplacesAFileWhole)
+TEST_F(TextFile, WritesAndReplacesAFileWhole)
 {
     const fs::path path = directory / "歌词.txt";
-    ASSERT_TRUE(files::writefile(path, "first version, rather long").ok);
+    ASSERT_TRUE(files::writeFile(path, "first version, rather long").has_value());
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-    const files::Writeresult replaced = files::writefile(path, std::string("a\0b\r\n", 5));
-    ASSERT_TRUE(replaced.ok) << replaced.reason;
+    const files::Outcome<void> replaced = files::writeFile(path, std::string("a\0b\r\n", 5));
+    ASSERT_TRUE(replaced) << replaced.error().reason;
     EXPECT_EQ(contents(path), std::string("a\0b\r\n", 5));
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(filecount(), 1u);
+    EXPECT_EQ(fileCount(), 1u);
 
-    const files::Readresult read = files::readfile(path);
-    ASSERT_TRUE(read.ok);
-    EXPECT_EQ(read.bytes, std::string("a\0b\r\n", 5));
+    const files::Outcome<std::string> read = files::readFile(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, std::string("a\0b\r\n", 5));
 }
 
-TEST_F(Textfile, ANameAtTheSystemsLimitIsWritten)
+TEST_F(TextFile, ANameAtTheSystemsLimitIsWritten)
 {
     // 255 bytes, the longest name a file may have here: 81 Chinese characters and ".txt".
     std::string name;
@@ -64,51 +64,51 @@ TEST_F(Textfile, ANameAtTheSystemsLimitIsWritten)
     name += ".txt";
     ASSERT_EQ(name.size(), 253u);
     name.insert(0, "ab");
-    const files::Writeresult written = files::writefile(directory / name, "bytes");
-    ASSERT_TRUE(written.ok) << written.reason;
+    const files::Outcome<void> written = files::writeFile(directory / name, "bytes");
+    ASSERT_TRUE(written) << written.error().reason;
     EXPECT_EQ(contents(directory / name), "bytes");
-    EXPECT_EQ(filecount(), 1u);
+    EXPECT_EQ(fileCount(), 1u);
 }
 
-TEST_F(Textfile, ANewFileHasTheUsualPermissions)
+TEST_F(TextFile, ANewFileHasTheUsualPermissions)
 {
     const mode_t previous = ::umask(027);
-    const files::Writeresult written = files::writefile(directory / "new.txt", "x");
+    const files::Outcome<void> written = files::writeFile(directory / "new.txt", "x");
     ::umask(previous);
-    ASSERT_TRUE(written.ok);
+    ASSERT_TRUE(written);
     EXPECT_EQ(fs::status(directory / "new.txt").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-TEST_F(Textfile, AFailedWriteLeavesNothingBehindAndSaysWhy)
+TEST_F(TextFile, AFailedWriteLeavesNothingBehindAndSaysWhy)
 {
-    const files::Writeresult missing = files::writefile(directory / "gone" / "a.txt", "x");
-    EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.reason, "文件或目录不存在");
+    const files::Outcome<void> missing = files::writeFile(directory / "gone" / "a.txt", "x");
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.error().reason, "文件或目录不存在");
 
     fs::create_directory(directory / "folder.txt");
-    const files::Writeresult ontoadirectory = files::writefile(directory / "folder.txt", "x");
-    EXPECT_FALSE(ontoadirectory.ok);
-    EXPECT_EQ(ontoadirectory.reason, "这是一个目录，不是文件");
+    const files::Outcome<void> ontoADirectory = files::writeFile(directory / "folder.txt", "x");
+    EXPECT_FALSE(ontoADirectory);
+    EXPECT_EQ(ontoADirectory.error().reason, "这是一个目录，不是文件");
 
     // A parent that is a file, which even the superuser cannot write into.
     const fs::path file = directory / "plain";
-    ASSERT_TRUE(files::writefile(file, "old").ok);
-    const files::Writeresult underafile = files::writefile(file / "a.txt", "x");
-    EXPECT_FALSE(underafile.ok);
-    EXPECT_EQ(underafile.reason, "路径中有一段不是目录");
+    ASSERT_TRUE(files::writeFile(file, "old").has_value());
+    const files::Outcome<void> underAFile = files::writeFile(file / "a.txt", "x");
+    EXPECT_FALSE(underAFile);
+    EXPECT_EQ(underAFile.error().reason, "路径中有一段不是目录");
     EXPECT_EQ(contents(file), "old");
-    EXPECT_EQ(filecount(), 2u);
+    EXPECT_EQ(fileCount(), 2u);
 }
 
-TEST_F(Textfile, ReadingFailsForWhatIsNoFile)
+TEST_F(TextFile, ReadingFailsForWhatIsNoFile)
 {
-    const files::Readresult missing = files::readfile(directory / "missing.lrc");
-    EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.reason, "文件或目录不存在");
-    const files::Readresult folder = files::readfile(directory);
-    EXPECT_FALSE(folder.ok);
-    EXPECT_EQ(folder.reason, "这是一个目录，不是文件");
+    const files::Outcome<std::string> missing = files::readFile(directory / "missing.lrc");
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.error().reason, "文件或目录不存在");
+    const files::Outcome<std::string> folder = files::readFile(directory);
+    EXPECT_FALSE(folder);
+    EXPECT_EQ(folder.error().reason, "这是一个目录，不是文件");
 }
 
 } // namespace

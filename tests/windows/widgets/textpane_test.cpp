@@ -5,7 +5,7 @@
 // "select all" copies the text with its final line end: the clipboard then equals text().
 
 #include "platform/desktop/fonts.h"
-#include "windows/textpane.h"
+#include "windows/widgets/textpane.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,7 +20,7 @@
 #include <memory>
 
 using quillamy::windows::Editing;
-using quillamy::windows::Textpane;
+using quillamy::windows::TextPane;
 
 Q_DECLARE_METATYPE(Editing)
 
@@ -42,7 +42,7 @@ void press(QWidget *widget, const QList<int> &keys)
 }
 
 // What Ctrl+C puts on the clipboard, which holds `untouched` before.
-QString copied(Textpane *pane)
+QString copied(TextPane *pane)
 {
     QGuiApplication::clipboard()->setText(untouched);
     QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
@@ -51,13 +51,13 @@ QString copied(Textpane *pane)
 
 // Fills the pane and lets the window settle, as the event loop does after a command: the scroll
 // bars show or hide only then.
-void fill(Textpane *pane, const QString &text)
+void fill(TextPane *pane, const QString &text)
 {
-    pane->settext(text);
+    pane->setText(text);
     QCoreApplication::processEvents();
 }
 
-QString numberedlines(int count)
+QString numberedLines(int count)
 {
     QString text;
     for (int line = 1; line <= count; ++line)
@@ -77,7 +77,7 @@ struct Window
         editable->setObjectName(QStringLiteral("Editable"));
         first->setGeometry(0, 0, 60, 30);
         pane->setGeometry(0, 30, 300, 200);
-        pane->setFont(quillamy::desktop::windowfont(quillamy::desktop::kaiti, 12));
+        pane->setFont(quillamy::desktop::windowFont(quillamy::desktop::kaiti, 12));
         second->setGeometry(300, 0, 60, 30);
         editable->setGeometry(350, 30, 300, 200);
         QWidget::setTabOrder(first, pane);
@@ -88,21 +88,21 @@ struct Window
 
     QWidget window;
     QPushButton *first = new QPushButton(QStringLiteral("一"), &window);
-    Textpane *pane = new Textpane(Editing::readonly, &window);
+    TextPane *pane = new TextPane(Editing::readonly, &window);
     QPushButton *second = new QPushButton(QStringLiteral("二"), &window);
-    Textpane *editable = new Textpane(Editing::editable, &window);
+    TextPane *editable = new TextPane(Editing::editable, &window);
 };
 
 } // namespace
 
-class Textpanetest : public QObject
+class TextPaneTest : public QObject
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<Window> window;
 
-    Textpane *pane() const { return window->pane; }
+    TextPane *pane() const { return window->pane; }
     QWidget *viewport() const { return window->pane->viewport(); }
 
 private slots:
@@ -181,7 +181,7 @@ private slots:
         QFETCH(QString, selected);
         fill(pane(), text);
         press(pane(), keys);
-        QCOMPARE(pane()->selectedtext(), selected);
+        QCOMPARE(pane()->selectedText(), selected);
         // With nothing selected, copying leaves the clipboard as it was.
         QCOMPARE(copied(pane()), selected.isEmpty() ? untouched : selected);
         QCOMPARE(pane()->text(), text);
@@ -193,7 +193,7 @@ private slots:
         QTest::addColumn<int>("released");
         // Where the pointer is let go, from the caret place of `released`.
         QTest::addColumn<QPoint>("beyond");
-        QTest::addColumn<bool>("shiftclick");
+        QTest::addColumn<bool>("shiftClick");
         QTest::addColumn<QString>("selected");
 
         QTest::newRow("drag over part of two lines")
@@ -220,12 +220,12 @@ private slots:
         QFETCH(int, pressed);
         QFETCH(int, released);
         QFETCH(QPoint, beyond);
-        QFETCH(bool, shiftclick);
+        QFETCH(bool, shiftClick);
         QFETCH(QString, selected);
         fill(pane(), QStringLiteral("abc\r\ndef\r\n"));
-        const QPoint from = pane()->caretrect(pressed).center();
-        const QPoint to = pane()->caretrect(released).center() + beyond;
-        if (shiftclick) {
+        const QPoint from = pane()->caretRect(pressed).center();
+        const QPoint to = pane()->caretRect(released).center() + beyond;
+        if (shiftClick) {
             QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, from);
             QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ShiftModifier, to);
         } else {
@@ -233,7 +233,7 @@ private slots:
             QTest::mouseMove(viewport(), to);
             QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, to);
         }
-        QCOMPARE(pane()->selectedtext(), selected);
+        QCOMPARE(pane()->selectedText(), selected);
         QCOMPARE(copied(pane()), selected.isEmpty() ? untouched : selected);
         QCOMPARE(QApplication::focusWidget(), pane());
     }
@@ -254,10 +254,10 @@ private slots:
         QFont font = pane()->font();
         font.setKerning(false);
         const QFontMetricsF metrics(font);
-        const int start = pane()->caretrect(0).x();
+        const int start = pane()->caretRect(0).x();
         for (qsizetype column = 1; column <= line.size(); ++column) {
             const qreal expected = metrics.horizontalAdvance(line.left(column));
-            QVERIFY2(qAbs(pane()->caretrect(column).x() - start - expected) <= 1.0,
+            QVERIFY2(qAbs(pane()->caretRect(column).x() - start - expected) <= 1.0,
                      qPrintable(QStringLiteral("column %1").arg(column)));
         }
     }
@@ -266,71 +266,71 @@ private slots:
     {
         // Ctrl+End shows the last lines of 100,000; the line before the caret is the last one.
         const int count = 100000;
-        fill(pane(), numberedlines(count));
-        QCOMPARE(pane()->linecount(), count + 1);
+        fill(pane(), numberedLines(count));
+        QCOMPARE(pane()->lineCount(), count + 1);
         QTest::keyClick(pane(), Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(pane()->verticalScrollBar()->value(), pane()->verticalScrollBar()->maximum());
-        QCOMPARE(pane()->firstvisibleline() + pane()->visiblelines(), pane()->linecount());
-        QVERIFY(viewport()->rect().contains(pane()->caretrect(pane()->caret())));
+        QCOMPARE(pane()->firstVisibleLine() + pane()->visibleLines(), pane()->lineCount());
+        QVERIFY(viewport()->rect().contains(pane()->caretRect(pane()->caret())));
         QTest::keyClick(pane(), Qt::Key_Up, Qt::ShiftModifier);
         QCOMPARE(copied(pane()), QStringLiteral("第100000行\r\n"));
 
         QTest::keyClick(pane(), Qt::Key_Home, Qt::ControlModifier);
-        QCOMPARE(pane()->firstvisibleline(), 0);
+        QCOMPARE(pane()->firstVisibleLine(), 0);
         QCOMPARE(pane()->caret(), 0);
     }
 
     void pages()
     {
         // A page key turns the view and the caret by the lines in view.
-        fill(pane(), numberedlines(1000));
-        const qsizetype page = pane()->visiblelines();
+        fill(pane(), numberedLines(1000));
+        const qsizetype page = pane()->visibleLines();
         QVERIFY(page > 2);
         QTest::keyClick(pane(), Qt::Key_PageDown);
         QTest::keyClick(pane(), Qt::Key_PageDown);
-        QCOMPARE(pane()->firstvisibleline(), 2 * page);
+        QCOMPARE(pane()->firstVisibleLine(), 2 * page);
         QTest::keyClick(pane(), Qt::Key_PageUp, Qt::ShiftModifier);
-        QCOMPARE(pane()->firstvisibleline(), page);
-        QCOMPARE(pane()->selectedtext(),
-                 numberedlines(static_cast<int>(2 * page))
-                     .mid(numberedlines(static_cast<int>(page)).size()));
+        QCOMPARE(pane()->firstVisibleLine(), page);
+        QCOMPARE(pane()->selectedText(),
+                 numberedLines(static_cast<int>(2 * page))
+                     .mid(numberedLines(static_cast<int>(page)).size()));
     }
 
     void wheel()
     {
-        fill(pane(), numberedlines(1000));
+        fill(pane(), numberedLines(1000));
         const QPoint inside = viewport()->rect().center();
         QWheelEvent turn(inside, viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120),
                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport(), &turn);
-        QCOMPARE(pane()->firstvisibleline(), QApplication::wheelScrollLines());
+        QCOMPARE(pane()->firstVisibleLine(), QApplication::wheelScrollLines());
         // The wheel turns the view, not the caret.
         QCOMPARE(pane()->caret(), 0);
     }
 
-    void longline()
+    void longLine()
     {
-        const QString longline = QString(400, u'长') + QStringLiteral("end");
-        fill(pane(), QStringLiteral("short\r\n") + longline + QStringLiteral("\r\n"));
+        const QString longLine = QString(400, u'长') + QStringLiteral("end");
+        fill(pane(), QStringLiteral("short\r\n") + longLine + QStringLiteral("\r\n"));
         QScrollBar *bar = pane()->horizontalScrollBar();
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->value(), 0);
         // The bar reaches the end of the longest line.
         QVERIFY(bar->maximum() + viewport()->width() >=
-                QFontMetricsF(pane()->font()).horizontalAdvance(longline));
+                QFontMetricsF(pane()->font()).horizontalAdvance(longLine));
 
         QTest::keyClick(pane(), Qt::Key_Down);
         QTest::keyClick(pane(), Qt::Key_End);
         QCOMPARE(bar->value(), bar->maximum());
-        QVERIFY(viewport()->rect().contains(pane()->caretrect(pane()->caret())));
+        QVERIFY(viewport()->rect().contains(pane()->caretRect(pane()->caret())));
         QTest::keyClick(pane(), Qt::Key_Left, Qt::ShiftModifier);
         QTest::keyClick(pane(), Qt::Key_Left, Qt::ShiftModifier);
         QCOMPARE(copied(pane()), QStringLiteral("nd"));
 
         // The bar moves the text under a fixed caret place.
-        const int before = pane()->caretrect(pane()->caret()).x();
+        const int before = pane()->caretRect(pane()->caret()).x();
         bar->setValue(bar->value() - 100);
-        QCOMPARE(pane()->caretrect(pane()->caret()).x(), before + 100);
+        QCOMPARE(pane()->caretRect(pane()->caret()).x(), before + 100);
 
         QTest::keyClick(pane(), Qt::Key_Home);
         QCOMPARE(bar->value(), 0);
@@ -343,23 +343,23 @@ private slots:
     void refill()
     {
         // Every fill shows its text from the top, with nothing selected.
-        fill(pane(), numberedlines(500) + QString(300, u'长'));
+        fill(pane(), numberedLines(500) + QString(300, u'长'));
         QTest::keyClick(pane(), Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(pane()->firstvisibleline() > 0);
+        QVERIFY(pane()->firstVisibleLine() > 0);
         QVERIFY(pane()->horizontalScrollBar()->value() > 0);
 
-        fill(pane(), numberedlines(600));
-        QCOMPARE(pane()->firstvisibleline(), 0);
+        fill(pane(), numberedLines(600));
+        QCOMPARE(pane()->firstVisibleLine(), 0);
         QCOMPARE(pane()->horizontalScrollBar()->value(), 0);
         QCOMPARE(pane()->caret(), 0);
-        QCOMPARE(pane()->selectedtext(), QString());
+        QCOMPARE(pane()->selectedText(), QString());
     }
 
     void focus()
     {
         QVERIFY(QTest::qWaitForWindowActive(&window->window));
         QCOMPARE(pane()->focusPolicy(), Qt::StrongFocus);
-        window->editable->settext(QStringLiteral("x\r\n"));
+        window->editable->setText(QStringLiteral("x\r\n"));
         window->first->setFocus();
         QStringList order;
         for (int step = 0; step < 5; ++step) {
@@ -456,7 +456,7 @@ private slots:
         QFETCH(QList<int>, keys);
         QFETCH(QString, committed);
         QFETCH(QString, edited);
-        Textpane *edit = editing == Editing::editable ? window->editable : pane();
+        TextPane *edit = editing == Editing::editable ? window->editable : pane();
         QCOMPARE(edit->isReadOnly(), editing == Editing::readonly);
         QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
         fill(edit, text);
@@ -468,10 +468,10 @@ private slots:
         }
         QCOMPARE(edit->text(), edited);
         // The lines follow the edit.
-        QCOMPARE(edit->linecount(),
+        QCOMPARE(edit->lineCount(),
                  edited.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))).size());
     }
 };
 
-QTEST_MAIN(Textpanetest)
+QTEST_MAIN(TextPaneTest)
 #include "textpane_test.moc"

@@ -1,12 +1,13 @@
 // The main window's output side: the output-directory label, the generate button with its option
 // buttons, and lyric files given at start or dropped on the window.
 
+#include "app/startup.h"
 #include "output/settingsfile.h"
+#include "platform/desktop/paths.h"
+#include "tests/support/files.h"
 #include "tests/support/scripteduserinterface.h"
-#include "tests/support/testfiles.h"
+#include "tests/support/windowfixture.h"
 #include "windows/form1.h"
-#include "windows/startup.h"
-#include "windowtesting.h"
 
 #include <QDropEvent>
 #include <QFile>
@@ -18,7 +19,7 @@
 #include <memory>
 
 using namespace quillamy;
-using namespace quillamy::testing;
+using namespace quillamy::test;
 using desktop::Icon;
 using desktop::Message;
 using windows::Form1;
@@ -30,15 +31,12 @@ const Message written {QStringLiteral("恭喜，成功写入TXT！"), QStringLit
 
 } // namespace
 
-class Generatetest : public QObject
+class Form1GenerateTest : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir directory;
     QString configuration;
-    std::unique_ptr<Scripteduserinterface> ui;
-    std::unique_ptr<Form1> form;
 
     QString folder(const QString &name) const
     {
@@ -47,39 +45,39 @@ private:
         return path;
     }
     QString label1() const { return control<QLabel>(form.get(), "Label1")->text(); }
-    bool label1shown() const { return control<QLabel>(form.get(), "Label1")->isVisible(); }
+    bool label1Shown() const { return control<QLabel>(form.get(), "Label1")->isVisible(); }
     void click(const char *name) { QTest::mouseClick(control(form.get(), name), Qt::LeftButton); }
-    void clicklabel1() { QTest::mouseClick(control<QLabel>(form.get(), "Label1"), Qt::LeftButton); }
+    void clickLabel1() { QTest::mouseClick(control<QLabel>(form.get(), "Label1"), Qt::LeftButton); }
     void choose(const char *name)
     {
         QTest::mouseClick(control<QRadioButton>(form.get(), name), Qt::LeftButton);
     }
-    void hovergenerate(QPoint offset = {})
+    void hoverGenerate(QPoint offset = {})
     {
         QWidget *button = control(form.get(), "Command3");
         QTest::mouseMove(form->windowHandle(),
                          button->mapTo(form.get(), button->rect().center() + offset));
     }
     // Loads and converts the lyric file at `path` through the window's own buttons.
-    void loadandconvert(const QString &path)
+    void loadAndConvert(const QString &path)
     {
-        ui->openanswers.push_back(path);
+        ui->openAnswers.push_back(path);
         click("Command1");
         click("Command2");
         QVERIFY(control(form.get(), "Command3")->isEnabled());
     }
     QString sample()
     {
-        return writelyric(directory, QStringLiteral("song.lrc"),
-                          readbytes(QStringLiteral(QUILLAMY_TEST_DATA "/sample-gb18030.lrc")));
+        return writeLyric(QStringLiteral("song.lrc"),
+                          readBytes(QStringLiteral(QUILLAMY_TEST_DATA "/sample-gb18030.lrc")));
     }
     QByteArray expected() const
     {
-        return readbytes(QStringLiteral(QUILLAMY_TEST_DATA "/sample.txt"));
+        return readBytes(QStringLiteral(QUILLAMY_TEST_DATA "/sample.txt"));
     }
-    void storedefaultdir(const QString &folder)
+    void storeDefaultDir(const QString &folder)
     {
-        QVERIFY(output::Settingsfile().writedefaultdir(folder).ok);
+        QVERIFY(settings().writeDefaultDir(desktop::u16View(folder)));
     }
 
 private slots:
@@ -95,60 +93,60 @@ private slots:
         static int count = 0;
         configuration = folder(QStringLiteral("config%1").arg(++count));
         qputenv("XDG_CONFIG_HOME", configuration.toLocal8Bit());
-        QVERIFY(openform(ui, form));
+        QVERIFY(openForm());
     }
 
-    void cleanup() { closeform(ui, form); }
+    void cleanup() { closeForm(); }
 
     void theLabelAppearsAtTheFirstMoveOverTheGenerateButton()
     {
-        QVERIFY(!label1shown());
+        QVERIFY(!label1Shown());
         QCOMPARE(label1(), QStringLiteral("TXT文件将生成在："));
         // A disabled button hears no pointer.
-        hovergenerate();
-        QVERIFY(!label1shown());
+        hoverGenerate();
+        QVERIFY(!label1Shown());
 
-        loadandconvert(sample());
-        hovergenerate({1, 1});
-        QVERIFY(label1shown());
+        loadAndConvert(sample());
+        hoverGenerate({1, 1});
+        QVERIFY(label1Shown());
         QCOMPARE(label1(), QStringLiteral("TXT文件将生成在（暂未指定！）"));
 
         // Later moves do not read the settings file again.
-        storedefaultdir(folder(QStringLiteral("later")));
-        hovergenerate({2, 2});
+        storeDefaultDir(folder(QStringLiteral("later")));
+        hoverGenerate({2, 2});
         QCOMPARE(label1(), QStringLiteral("TXT文件将生成在（暂未指定！）"));
     }
 
     void theLabelShowsAStoredFolder()
     {
         const QString target = folder(QStringLiteral("歌词"));
-        storedefaultdir(target);
-        loadandconvert(sample());
-        hovergenerate();
+        storeDefaultDir(target);
+        loadAndConvert(sample());
+        hoverGenerate();
         QCOMPARE(label1(), QStringLiteral("TXT文件将生成在") + target);
     }
 
     void firstGenerateAsksForTheFolderAndWrites()
     {
         const QString target = folder(QStringLiteral("out"));
-        loadandconvert(sample());
-        hovergenerate();
-        ui->directoryanswers = {target};
+        loadAndConvert(sample());
+        hoverGenerate();
+        ui->directoryAnswers = {target};
         click("Command3");
 
         QCOMPARE(ui->messages().size(), 3u); // the summary of the sample's two problems first
         QCOMPARE(ui->messages()[1].caption, QStringLiteral("设置默认目录"));
         QCOMPARE(ui->messages()[2], written);
-        QCOMPARE(readbytes(QDir(target).filePath(QStringLiteral("song.txt"))), expected());
-        QCOMPARE(output::Settingsfile().readdefaultdir(), target);
+        QCOMPARE(readBytes(QDir(target).filePath(QStringLiteral("song.txt"))), expected());
+        QCOMPARE(settings().readDefaultDir(), desktop::u16View(target));
         QCOMPARE(label1(), QStringLiteral("TXT文件将生成在") + target);
-        QVERIFY(ui->requestsof(Request::Kind::savefile).empty());
+        QVERIFY(ui->requestsOf(Request::Kind::saveFile).empty());
     }
 
     void theOptionButtonsChooseTheSaveDialog_data()
     {
-        QTest::addColumn<QString>("folderoption");
-        QTest::addColumn<QString>("nameoption");
+        QTest::addColumn<QString>("folderOption");
+        QTest::addColumn<QString>("nameOption");
         QTest::addColumn<bool>("dialog");
         QTest::newRow("Option1 Option3") << "Option1"
                                          << "Option3" << false;
@@ -161,58 +159,58 @@ private slots:
     }
     void theOptionButtonsChooseTheSaveDialog()
     {
-        QFETCH(QString, folderoption);
-        QFETCH(QString, nameoption);
+        QFETCH(QString, folderOption);
+        QFETCH(QString, nameOption);
         QFETCH(bool, dialog);
         const QString target = folder(QStringLiteral("pairs"));
-        storedefaultdir(target);
+        storeDefaultDir(target);
         const QString chosen =
-            QDir(folder(QStringLiteral("chosen"))).filePath(folderoption + nameoption);
-        loadandconvert(sample());
+            QDir(folder(QStringLiteral("chosen"))).filePath(folderOption + nameOption);
+        loadAndConvert(sample());
         // Choosing the other button of a pair and back again leaves one selected per frame.
         choose("Option2");
         choose("Option4");
-        choose(qPrintable(folderoption));
-        choose(qPrintable(nameoption));
-        ui->saveanswers = {chosen};
+        choose(qPrintable(folderOption));
+        choose(qPrintable(nameOption));
+        ui->saveAnswers = {chosen};
         click("Command3");
 
-        const auto asked = ui->requestsof(Request::Kind::savefile);
+        const auto asked = ui->requestsOf(Request::Kind::saveFile);
         QCOMPARE(asked.size(), dialog ? 1u : 0u);
         QCOMPARE(ui->messages().back(), written);
         const QString path = dialog ? chosen : QDir(target).filePath(QStringLiteral("song.txt"));
-        QCOMPARE(readbytes(path), expected());
+        QCOMPARE(readBytes(path), expected());
         if (dialog)
             QCOMPARE(asked.front().detail, QDir(target).filePath(QStringLiteral("song.txt")));
     }
 
     void aNewLoadForgetsTheSavePath()
     {
-        storedefaultdir(folder(QStringLiteral("forget")));
-        loadandconvert(sample());
+        storeDefaultDir(folder(QStringLiteral("forget")));
+        loadAndConvert(sample());
         choose("Option4");
-        ui->saveanswers = {QDir(folder(QStringLiteral("forget"))).filePath(QStringLiteral("a"))};
+        ui->saveAnswers = {QDir(folder(QStringLiteral("forget"))).filePath(QStringLiteral("a"))};
         click("Command3");
         QVERIFY(!form->generator().savepath().isEmpty());
-        loadandconvert(sample());
+        loadAndConvert(sample());
         QVERIFY(form->generator().savepath().isEmpty());
         QVERIFY(form->generator().basename().isEmpty());
     }
 
     void aClickOnTheLabelOpensTheStoredFolder()
     {
-        loadandconvert(sample());
-        hovergenerate();
-        clicklabel1();
+        loadAndConvert(sample());
+        hoverGenerate();
+        clickLabel1();
         QCOMPARE(
             ui->messages().back(),
             (Message {QStringLiteral("目录未指定！！！"), QStringLiteral("错误"), Icon::critical}));
-        QVERIFY(ui->requestsof(Request::Kind::url).empty());
+        QVERIFY(ui->requestsOf(Request::Kind::url).empty());
 
         const QString target = folder(QStringLiteral("open"));
-        storedefaultdir(target);
-        clicklabel1();
-        const auto opened = ui->requestsof(Request::Kind::url);
+        storeDefaultDir(target);
+        clickLabel1();
+        const auto opened = ui->requestsOf(Request::Kind::url);
         QCOMPARE(opened.size(), 1u);
         QCOMPARE(opened.front().detail, QUrl::fromLocalFile(target).toString());
     }
@@ -249,38 +247,18 @@ private slots:
         QVERIFY(!remote.isAccepted());
     }
 
-    void theStartArgumentNamesAFileToLoad_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("loaded");
-        QTest::newRow("none") << QStringList {"quillamy"} << QStringLiteral("(nothing)");
-        QTest::newRow("absolute") << QStringList {"quillamy", "/歌词/a.lrc"}
-                                  << QStringLiteral("/歌词/a.lrc");
-        QTest::newRow("relative") << QStringList {"quillamy", "b.lrc"}
-                                  << QDir::current().filePath(QStringLiteral("b.lrc"));
-        QTest::newRow("empty") << QStringList {"quillamy", ""} << QString();
-    }
-    void theStartArgumentNamesAFileToLoad()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(QString, loaded);
-        const std::optional<QString> path = windows::startlyric(arguments);
-        QCOMPARE(path.value_or(QStringLiteral("(nothing)")), loaded);
-    }
-
     void aFileGivenAtStartLoadsAsTheDialogWould()
     {
         const QString path = sample();
-        form->loadlyric(*windows::startlyric({QStringLiteral("quillamy"), path}));
+        form->loadLyric(*app::startLyric({QStringLiteral("quillamy"), path}));
         QCOMPARE(form->lrcpath(), path);
         QCOMPARE(form->loadcount(), 1);
-        form->loadlyric(
-            *windows::startlyric({QStringLiteral("quillamy"), path + QStringLiteral("x")}));
+        form->loadLyric(*app::startLyric({QStringLiteral("quillamy"), path + QStringLiteral("x")}));
         QCOMPARE(ui->messages().back().text,
                  QStringLiteral("对不起，制定路径不存在，请查证后再次输入"));
         QCOMPARE(form->loadcount(), 1);
     }
 };
 
-QTEST_MAIN(Generatetest)
-#include "generate_test.moc"
+QTEST_MAIN(Form1GenerateTest)
+#include "form1generate_test.moc"

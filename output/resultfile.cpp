@@ -1,8 +1,8 @@
-#include "resultfile.h"
+#include "output/resultfile.h"
 
 #include <cstring>
 
-namespace quillamy::files {
+namespace quillamy::output {
 
 std::string getbasename(std::string_view path)
 {
@@ -12,38 +12,43 @@ std::string getbasename(std::string_view path)
     return std::string(name.substr(0, name.find('.')));
 }
 
-std::string resultfilebytes(std::u16string_view txtall, Encoding encoding)
+std::filesystem::path resultPath(const std::filesystem::path &directory, std::string_view lrcpath)
+{
+    return directory / (getbasename(lrcpath) + ".txt");
+}
+
+std::string resultFileBytes(std::u16string_view txtall, files::Encoding encoding)
 {
     std::u16string text;
     text.reserve(txtall.size() + 2);
     text.append(txtall).append(u"\r\n");
-    return encodetext(text, encoding);
+    return files::encodeText(text, encoding);
 }
 
-std::string resultfilebytes(const conversion::Workspace &workspace, Encoding encoding)
+std::string resultFileBytes(const conversion::Workspace &workspace, files::Encoding encoding)
 {
-    Encoder encoder(encoding);
-    const std::vector<conversion::Storedline> &lines = workspace.storedlines();
+    files::Encoder encoder(encoding);
+    const std::vector<conversion::StoredLine> &lines = workspace.storedLines();
     // The encoded text of every stored line, one after another; line k's bytes start at start[k].
-    std::string linebytes;
+    std::string lineBytes;
     std::vector<std::size_t> start(lines.size() + 1);
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        start[k] = linebytes.size();
+        start[k] = lineBytes.size();
         if (lines[k].tagcount > 0)
-            encoder.append(workspace.linetext(lines[k]), linebytes);
+            encoder.append(workspace.linetext(lines[k]), lineBytes);
     }
-    start[lines.size()] = linebytes.size();
+    start[lines.size()] = lineBytes.size();
 
     std::string bytes;
     encoder.append(workspace.txthead(), bytes);
     std::size_t size = bytes.size() + 2;
-    for (const conversion::Timelineentry &entry : workspace.entries())
+    for (const conversion::TimelineEntry &entry : workspace.entries())
         size += start[entry.line + 1] - start[entry.line] + 2;
     const std::size_t head = bytes.size();
     bytes.resize(size);
     char *out = bytes.data() + head;
-    const char *const encoded = linebytes.data();
-    for (const conversion::Timelineentry &entry : workspace.entries()) {
+    const char *const encoded = lineBytes.data();
+    for (const conversion::TimelineEntry &entry : workspace.entries()) {
         const std::size_t length = start[entry.line + 1] - start[entry.line];
         std::memcpy(out, encoded + start[entry.line], length);
         out += length;
@@ -55,4 +60,4 @@ std::string resultfilebytes(const conversion::Workspace &workspace, Encoding enc
     return bytes;
 }
 
-} // namespace quillamy::files
+} // namespace quillamy::output

@@ -1,10 +1,10 @@
-#include "windows/startup.h"
+#include "app/startup.h"
 
 #include <QFileInfo>
 
-namespace quillamy::windows {
+namespace quillamy::app {
 
-std::optional<QString> startlyric(const QStringList &arguments)
+std::optional<QString> startLyric(const QStringList &arguments)
 {
     if (arguments.size() < 2)
         return std::nullopt;
@@ -14,4 +14,4 @@ std::optional<QString> startlyric(const QStringList &arguments)
     return QFileInfo(given).absoluteFilePath();
 }
 
-} // namespace quillamy::windows
+} // namespace quillamy::app

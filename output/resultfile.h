@@ -5,23 +5,28 @@
 #include "conversion/workspace.h"
 #include "platform/files/textcodec.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
-namespace quillamy::files {
+namespace quillamy::output {
 
 // The lyric file's name without its directory and from its first "." on; a name without any "."
 // is its own base name. "/a/b.c/song.lrc" gives "song", "a.b.lrc" gives "a", ".lrc" gives "".
 [[nodiscard]] std::string getbasename(std::string_view path);
 
+// Where the result of the lyric file at `lrcpath` goes in `directory`: its base name and ".txt".
+[[nodiscard]] std::filesystem::path resultPath(const std::filesystem::path &directory,
+                                               std::string_view lrcpath);
+
 // What the result file holds: the result text and one more line end, in `encoding`, with no
 // byte-order mark. An empty result text gives the two bytes CR LF.
-[[nodiscard]] std::string resultfilebytes(std::u16string_view txtall,
-                                          Encoding encoding = Encoding::gb18030);
+[[nodiscard]] std::string resultFileBytes(std::u16string_view txtall,
+                                          files::Encoding encoding = files::Encoding::gb18030);
 
 // The same bytes, built straight from a converted workspace: each stored line's text is encoded
 // once, however many times it stands in the result.
-[[nodiscard]] std::string resultfilebytes(const conversion::Workspace &workspace,
-                                          Encoding encoding = Encoding::gb18030);
+[[nodiscard]] std::string resultFileBytes(const conversion::Workspace &workspace,
+                                          files::Encoding encoding = files::Encoding::gb18030);
 
-} // namespace quillamy::files
+} // namespace quillamy::output

@@ -1,0 +1,87 @@
+// The result file: its name from the lyric file's name, and its bytes from the conversion.
+
+#include "conversion/workspace.h"
+#include "output/lyricfile.h"
+#include "output/resultfile.h"
+#include "tests/support/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace quillamy;
+using files::Encoding;
+
+std::string fixture(const std::string &name)
+{
+    return test::readBytes(std::filesystem::path(QUILLAMY_TEST_DATA) / name);
+}
+
+TEST(ResultFile, SameBytesFromEveryEncodingOfTheSameLyric)
+{
+    struct Row
+    {
+        const char *file;
+        Encoding read;
+    };
+    const Row rows[] = {
+        {"sample-gb18030.lrc", Encoding::gb18030}, {"sample-utf8.lrc", Encoding::utf8},
+        {"sample-utf8-bom.lrc", Encoding::utf8},   {"sample-utf16le.lrc", Encoding::utf16le},
+        {"sample-utf16be.lrc", Encoding::utf16be},
+    };
+    const std::string gb18030 = fixture("sample.txt");
+    const std::string utf8 = fixture("sample-utf8.txt");
+    for (const Row &row : rows) {
+        files::DecodedText decoded = output::decodeLyric(fixture(row.file));
+        EXPECT_EQ(decoded.encoding, row.read) << row.file;
+        conversion::Workspace workspace;
+        workspace.convert(std::move(decoded.text));
+        EXPECT_EQ(output::resultFileBytes(workspace), gb18030) << row.file;
+        EXPECT_EQ(output::resultFileBytes(workspace.txtall()), gb18030) << row.file;
+        EXPECT_EQ(output::resultFileBytes(workspace, Encoding::utf8), utf8) << row.file;
+        ASSERT_EQ(workspace.problems().wrongcount(), 2u) << row.file;
+        EXPECT_EQ(workspace.problems().message(1),
+                  u"歌词正文第5行时间标记前有不合法字符，lrc格式错误，该行不予显示");
+        EXPECT_EQ(workspace.problems().message(2),
+                  u"正文第4行第1个时间标记[00:36.xx]格式有误，在该时间点不予显示！");
+    }
+}
+
+TEST(ResultFile, EmptyResultIsOneLineEnd)
+{
+    conversion::Workspace workspace;
+    workspace.convert(u"[00:xx]nothing valid\r\n");
+    EXPECT_EQ(output::resultFileBytes(workspace), "\r\n");
+    EXPECT_EQ(output::resultFileBytes(u""), "\r\n");
+}
+
+TEST(ResultFile, BaseNameEndsAtTheFirstDotOfTheFileName)
+{
+    struct Row
+    {
+        const char *path;
+        const char *basename;
+    };
+    const Row rows[] = {
+        {"/home/用户/歌词/song.lrc", "song"},
+        {"/home/歌词/a.b.lrc", "a"},
+        {"/home/x.y/song.lrc", "song"},
+        {"song.lrc", "song"},
+        {"/home/歌词/.lrc", ""},
+        {"/home/歌词/noextension", "noextension"},
+        {"noextension", "noextension"},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(output::getbasename(row.path), row.basename) << row.path;
+}
+
+TEST(ResultFile, goesIntoTheDirectoryUnderTheBaseName)
+{
+    EXPECT_EQ(output::resultPath("/out", "/in/a.b.lrc"), std::filesystem::path("/out/a.txt"));
+    EXPECT_EQ(output::resultPath("/", "/in/.lrc"), std::filesystem::path("/.txt"));
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+#pragma once
+
+// What the window tests share: a main window on a scripted user interface, lyric files and
+// settings in a temporary directory, the controls by their designer names, and the problem window
+// among the top-level windows.
+
+#include "output/settingsfile.h"
+#include "tests/support/files.h"
+#include "tests/support/scripteduserinterface.h"
+#include "windows/form1.h"
+#include "windows/widgets/textpane.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+namespace quillamy::test {
+
+// Writes `bytes` as the file `name` in `directory` and gives its path.
+inline QString writeLyric(const QTemporaryDir &directory, const QString &name,
+                          const QByteArray &bytes)
+{
+    const QString path = QDir(directory.path()).filePath(name);
+    writeBytes(path, bytes);
+    return path;
+}
+
+// What every window test holds: a temporary directory for its lyric files and settings, a scripted
+// user interface and the main window on it. Each window opened gets a settings folder of its own,
+// so that a test starts without a settings file and never touches the user's.
+class WindowFixture
+{
+protected:
+    QTemporaryDir directory;
+    std::unique_ptr<ScriptedUserInterface> ui;
+    std::unique_ptr<windows::Form1> form;
+
+    // A new main window on a new scripted user interface, shown; false when the window system
+    // never exposed it.
+    [[nodiscard]] bool openForm()
+    {
+        static int opened = 0;
+        settingsFolder_ =
+            QDir(directory.path()).filePath(QStringLiteral("config%1/Quillamy").arg(++opened));
+        ui = std::make_unique<ScriptedUserInterface>();
+        form = std::make_unique<windows::Form1>(*ui, settings());
+        form->show();
+        return QTest::qWaitForWindowExposed(form.get());
+    }
+
+    // Closes the window that openForm opened, and lets go of the windows it leaves behind, as the
+    // event loop would.
+    void closeForm()
+    {
+        form.reset();
+        ui.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The settings folder of the window opened last.
+    [[nodiscard]] const QString &settingsFolder() const { return settingsFolder_; }
+    [[nodiscard]] output::SettingsFile settings() const
+    {
+        return output::SettingsFile(filePath(settingsFolder_));
+    }
+
+    // Writes `bytes` as the file `name` in the test's directory and gives its path.
+    [[nodiscard]] QString writeLyric(const QString &name, const QByteArray &bytes) const
+    {
+        return test::writeLyric(directory, name, bytes);
+    }
+
+private:
+    QString settingsFolder_;
+};
+
+// A lyric file of `count` body lines, each with one malformed time tag: one problem per line.
+inline QByteArray badLyric(int count)
+{
+    QByteArray bytes = "[ti:bad]\r\n";
+    for (int line = 1; line <= count; ++line)
+        bytes += "[aa:bb]x\r\n";
+    return bytes;
+}
+
+// The problem that the k-th line of `badLyric` gives.
+inline QString badTagProblem(int line)
+{
+    return QStringLiteral("正文第%1行第1个时间标记[aa:bb]格式有误，在该时间点不予显示！").arg(line);
+}
+
+template<typename Widget = QPushButton> Widget *control(const QWidget *window, const char *name)
+{
+    auto *found = window->findChild<Widget *>(QString::fromLatin1(name));
+    if (found == nullptr)
+        qFatal("no control %s", name);
+    return found;
+}
+
+inline windows::TextPane *pane(const QWidget *window, const char *name)
+{
+    return control<windows::TextPane>(window, name);
+}
+
+// The problem window while it is shown, or null.
+inline QWidget *shownProblemWindow()
+{
+    QWidget *shown = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QStringLiteral("wrongfrm") && window->isVisible()) {
+            if (shown != nullptr)
+                qFatal("two problem windows are shown");
+            shown = window;
+        }
+    }
+    return shown;
+}
+
+inline QStringList lines(const QString &text)
+{
+    QStringList split = text.split(QStringLiteral("\r\n"));
+    if (!split.isEmpty() && split.back().isEmpty())
+        split.pop_back();
+    return split;
+}
+
+} // namespace quillamy::test

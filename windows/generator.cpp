@@ -1,0 +1,173 @@
+#include "windows/generator.h"
+
+#include "conversion/workspace.h"
+#include "output/resultfile.h"
+#include "platform/desktop/paths.h"
+#include "platform/desktop/userinterface.h"
+#include "platform/files/textfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <cerrno>
+
+namespace quillamy::windows {
+
+using desktop::Icon;
+using desktop::Message;
+
+QString directoryCaption(const std::optional<QString> &defaultdir)
+{
+    return QStringLiteral("TXT文件将生成在") +
+        defaultdir.value_or(QStringLiteral("（暂未指定！）"));
+}
+
+Generator::Generator(desktop::UserInterface &userInterface, QWidget *parent,
+                     output::SettingsFile settings)
+    : userInterface_(userInterface), parent_(parent), settings_(std::move(settings))
+{ }
+
+void Generator::tell(const Message &message)
+{
+    userInterface_.showMessage(parent_, message);
+}
+
+Generated Generator::generate(const QString &lrcpath, const conversion::Workspace &workspace,
+                              DirectoryOption directory, NameOption name)
+{
+    if (!defaultDirectoryStep())
+        return Generated::dircancel;
+    getbasename(lrcpath);
+    QString path;
+    if (directory == DirectoryOption::defaultDirectory && name == NameOption::lyricName) {
+        path = desktop::qtPath(output::resultPath(desktop::filesystemPath(defaultdir_),
+                                                  desktop::filesystemPath(lrcpath).native()));
+    } else {
+        const std::optional<QString> confirmed = asksavepath();
+        if (!confirmed) {
+            tell({QStringLiteral("用户放弃写入"), QStringLiteral("放弃提示"), Icon::none});
+            return Generated::savecancel;
+        }
+        path = *confirmed;
+    }
+    if (!writeResult(path, workspace))
+        return Generated::failed;
+    tell({QStringLiteral("恭喜，成功写入TXT！"), QStringLiteral("成功提示"), Icon::none});
+    return Generated::written;
+}
+
+std::optional<QString> Generator::storedDefaultDir() const
+{
+    const std::optional<std::u16string> stored = settings_.readDefaultDir();
+    if (!stored)
+        return std::nullopt;
+    return desktop::qtText(std::u16string_view(*stored));
+}
+
+bool Generator::defaultDirectoryStep()
+{
+    if (const std::optional<QString> stored = storedDefaultDir()) {
+        defaultdir_ = *stored;
+        return true;
+    }
+    tell({QStringLiteral("您还未设置默认保存目录，请设置"), QStringLiteral("设置默认目录"),
+          Icon::none});
+    for (;;) {
+        const std::optional<QString> chosen = askdefaultdir();
+        if (!chosen) {
+            tell(
+                {QStringLiteral("用户放弃定义默认路径！"), QStringLiteral("空值"), Icon::critical});
+            return false;
+        }
+        defaultdir_ = *chosen;
+        if (QFileInfo::exists(defaultdir_))
+            break;
+        tell({QStringLiteral("重新录入！"), QStringLiteral("错误"), Icon::exclamation});
+    }
+    const files::Outcome<void> written = settings_.writeDefaultDir(desktop::u16View(defaultdir_));
+    if (!written) {
+        // The directory still serves this command; the next one asks for it again, and the
+        // label keeps showing what is stored.
+        tell({QStringLiteral("默认目录无法保存到设置文件：\n%1\n原因：%2")
+                  .arg(desktop::qtPath(settings_.path()), desktop::qtText(written.error().reason)),
+              QStringLiteral("错误"), Icon::critical});
+        return true;
+    }
+    if (onLabel1Caption)
+        onLabel1Caption(directoryCaption(defaultdir_));
+    return true;
+}
+
+std::optional<QString> Generator::askdefaultdir()
+{
+    return userInterface_.askDirectory(parent_, QDir::homePath());
+}
+
+void Generator::getbasename(const QString &path)
+{
+    basename_ = QString::fromStdString(output::getbasename(path.toStdString()));
+}
+
+std::optional<QString> Generator::asksavepath()
+{
+    const std::optional<QString> chosen = userInterface_.askSaveFile(
+        parent_, QDir(defaultdir_).filePath(basename_ + QStringLiteral(".txt")));
+    // A confirmation without a path names nothing to write: it counts as a cancel.
+    if (!chosen || chosen->isEmpty())
+        return std::nullopt;
+    savepath_ = *chosen;
+    return savepath_;
+}
+
+QString Generator::label1Caption()
+{
+    const std::optional<QString> stored = storedDefaultDir();
+    if (stored)
+        defaultdir_ = *stored;
+    return directoryCaption(stored);
+}
+
+void Generator::label1Click()
+{
+    const std::optional<QString> stored = storedDefaultDir();
+    if (!stored) {
+        tell({QStringLiteral("目录未指定！！！"), QStringLiteral("错误"), Icon::critical});
+        return;
+    }
+    defaultdir_ = *stored;
+    // The desktop's file manager is started without waiting for it, so a folder that has gone
+    // would go unreported: it is looked for first.
+    if (!QFileInfo(defaultdir_).isDir()) {
+        tell({QStringLiteral("无法打开目录：\n%1\n原因：%2")
+                  .arg(defaultdir_,
+                       desktop::qtText(files::describeError(
+                           QFileInfo::exists(defaultdir_) ? ENOTDIR : ENOENT))),
+              QStringLiteral("错误"), Icon::critical});
+        return;
+    }
+    if (!userInterface_.openUrl(QUrl::fromLocalFile(defaultdir_))) {
+        tell({QStringLiteral("无法打开目录：\n%1\n原因：没有找到能打开它的程序").arg(defaultdir_),
+              QStringLiteral("错误"), Icon::critical});
+    }
+}
+
+void Generator::resetall()
+{
+    basename_.clear();
+    savepath_.clear();
+}
+
+bool Generator::writeResult(const QString &path, const conversion::Workspace &workspace)
+{
+    const files::Outcome<void> written =
+        files::writeFile(desktop::filesystemPath(path), output::resultFileBytes(workspace));
+    if (!written) {
+        tell({QStringLiteral("无法写入文件：\n%1\n原因：%2")
+                  .arg(path, desktop::qtText(written.error().reason)),
+              QStringLiteral("写入失败"), Icon::critical});
+    }
+    return written.has_value();
+}
+
+} // namespace quillamy::windows

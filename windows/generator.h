@@ -1,0 +1,92 @@
+#pragma once
+
+// The generate command: the default output directory (asked for once and remembered in the
+// settings file), the base name of the result file, the save dialog, and the writing of the
+// result file with its closing message.
+
+#include "output/settingsfile.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace quillamy::conversion {
+class Workspace;
+}
+
+namespace quillamy::desktop {
+class UserInterface;
+struct Message;
+} // namespace quillamy::desktop
+
+namespace quillamy::windows {
+
+// The two option groups of the main window.
+enum class DirectoryOption { defaultDirectory, newDirectory };
+enum class NameOption { lyricName, customName };
+
+// How a generate command ended.
+enum class Generated {
+    written, // the result file was written
+    dircancel, // the user declined to choose a default directory: nothing written, no message
+    savecancel, // the save dialog was cancelled: nothing written
+    failed, // the result file could not be written, and the user was told why
+};
+
+// The output-directory label's caption for a stored directory, or for none.
+[[nodiscard]] QString directoryCaption(const std::optional<QString> &defaultdir);
+
+class Generator
+{
+public:
+    Generator(desktop::UserInterface &userInterface, QWidget *parent,
+              output::SettingsFile settings);
+
+    // Called with the output-directory label's new caption whenever a directory is stored.
+    std::function<void(const QString &)> onLabel1Caption;
+
+    // The whole generate command for the converted lyric file at `lrcpath`.
+    Generated generate(const QString &lrcpath, const conversion::Workspace &workspace,
+                       DirectoryOption directory, NameOption name);
+
+    // The label's caption at the first pointer move over the generate button.
+    [[nodiscard]] QString label1Caption();
+    // A click on the label: opens the stored directory, read afresh from the settings file.
+    void label1Click();
+
+    [[nodiscard]] const QString &defaultdir() const { return defaultdir_; }
+    [[nodiscard]] const QString &basename() const { return basename_; }
+    [[nodiscard]] const QString &savepath() const { return savepath_; }
+    [[nodiscard]] const output::SettingsFile &settings() const { return settings_; }
+
+    // Forgets the base name and the confirmed save path, as when another lyric file is loaded.
+    void resetall();
+
+private:
+    // The first step of every generate command: the default directory from the settings file, or
+    // on first use from the folder picker. False when the user declined to choose one.
+    [[nodiscard]] bool defaultDirectoryStep();
+    // The folder picker's answer: the chosen directory, or nothing for a cancel (`dircancel`).
+    [[nodiscard]] std::optional<QString> askdefaultdir();
+    void getbasename(const QString &path);
+    // The save dialog's answer: the confirmed path, or nothing for a cancel (`savecancel`).
+    [[nodiscard]] std::optional<QString> asksavepath();
+    // The stored default directory, read afresh.
+    [[nodiscard]] std::optional<QString> storedDefaultDir() const;
+
+    void tell(const desktop::Message &message);
+    // Writes the result file; false, after telling the user why, when it could not be written.
+    [[nodiscard]] bool writeResult(const QString &path, const conversion::Workspace &workspace);
+
+    desktop::UserInterface &userInterface_;
+    QWidget *parent_;
+    output::SettingsFile settings_;
+    QString defaultdir_;
+    QString basename_;
+    QString savepath_;
+};
+
+} // namespace quillamy::windows

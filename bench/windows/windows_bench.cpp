@@ -10,6 +10,8 @@
 #include "output/settingsfile.h"
 #include "platform/desktop/paths.h"
 #include "platform/desktop/userinterface.h"
+#include "platform/files/textcodec.h"
+#include "platform/files/textfile.h"
 #include "windows/form1.h"
 #include "windows/widgets/textpane.h"
 #include "windows/wrongfrm.h"
@@ -137,7 +139,7 @@ int main(int argc, char **argv)
     running = &state;
     state.bytes = files::encodeText(quillamy::bench::largeLyric(), files::Encoding::gb18030);
     state.userInterface.lyric = QDir(state.directory.path()).filePath(QStringLiteral("large.lrc"));
-    if (!files::writeFile(desktop::filesystemPath(state.userInterface.lyric), state.bytes).ok) {
+    if (!files::writeFile(desktop::filesystemPath(state.userInterface.lyric), state.bytes)) {
         std::fputs("windows_bench: cannot write the large lyric file\n", stderr);
         return 1;
     }
@@ -159,7 +161,7 @@ int main(int argc, char **argv)
     // What the commands left in the panes, to be sure that each did its whole work.
     const auto lines = [&state](const char *name) {
         return static_cast<long long>(
-            state.form1->findChild<windows::TextPane *>(QString::fromLatin1(name))->linecount());
+            state.form1->findChild<windows::TextPane *>(QString::fromLatin1(name))->lineCount());
     };
     std::printf("preview pane: %lld lines, result pane: %lld lines\n", lines("Text1"),
                 lines("Text2"));

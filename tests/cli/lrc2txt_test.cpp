@@ -182,7 +182,7 @@ bool runningAsRoot()
     return ::geteuid() == 0;
 }
 
-TEST_F(Lrc2txt, WritesTheResultFileBesideTheInputAndListsItsProblems)
+TEST_F(Lrc2txt, writesTheResultFileBesideTheInputAndListsItsProblems)
 {
     writeBytes(work / "lyrics" / "qingtian.lrc", sample);
     const Outcome outcome = run({"lyrics/qingtian.lrc"});
@@ -193,7 +193,7 @@ TEST_F(Lrc2txt, WritesTheResultFileBesideTheInputAndListsItsProblems)
     EXPECT_EQ(readBytes(work / "lyrics" / "qingtian.lrc"), sample);
 }
 
-TEST_F(Lrc2txt, QuietKeepsOnlyTheCountOfProblems)
+TEST_F(Lrc2txt, quietKeepsOnlyTheCountOfProblems)
 {
     writeBytes(work / "qingtian.lrc", sample);
     const Outcome outcome = run({"-q", "qingtian.lrc"});
@@ -202,7 +202,7 @@ TEST_F(Lrc2txt, QuietKeepsOnlyTheCountOfProblems)
     EXPECT_EQ(readBytes(work / "qingtian.txt"), sampleResult);
 }
 
-TEST_F(Lrc2txt, NumbersEveryProblemWithoutPadding)
+TEST_F(Lrc2txt, numbersEveryProblemWithoutPadding)
 {
     std::string lyric;
     for (int k = 1; k <= 11; ++k)
@@ -218,7 +218,7 @@ TEST_F(Lrc2txt, NumbersEveryProblemWithoutPadding)
     EXPECT_EQ(readBytes(work / "bad.txt"), "\r\n");
 }
 
-TEST_F(Lrc2txt, WritesTheChosenEncoding)
+TEST_F(Lrc2txt, writesTheChosenEncoding)
 {
     writeBytes(work / "qingtian.lrc", sample);
     struct Row
@@ -242,7 +242,7 @@ TEST_F(Lrc2txt, WritesTheChosenEncoding)
     }
 }
 
-TEST_F(Lrc2txt, NamesTheResultAfterTheInputUpToItsFirstDot)
+TEST_F(Lrc2txt, namesTheResultAfterTheInputUpToItsFirstDot)
 {
     const std::vector<std::pair<std::string, std::string>> rows = {
         {"a.b.lrc", "a.txt"},
@@ -259,7 +259,7 @@ TEST_F(Lrc2txt, NamesTheResultAfterTheInputUpToItsFirstDot)
     }
 }
 
-TEST_F(Lrc2txt, ConvertsTheLyricFilesOfADirectory)
+TEST_F(Lrc2txt, convertsTheLyricFilesOfADirectory)
 {
     writeBytes(work / "in" / "a.lrc", goodLyric);
     writeBytes(work / "in" / "B.LRC", goodLyric);
@@ -280,7 +280,7 @@ TEST_F(Lrc2txt, ConvertsTheLyricFilesOfADirectory)
     EXPECT_EQ(recursive.err, "lrc2txt: 共 3 个文件：已转换 3 个（其中有报错 0 个），失败 0 个\n");
 }
 
-TEST_F(Lrc2txt, ConvertsAFileNamedTwiceOnce)
+TEST_F(Lrc2txt, convertsAFileNamedTwiceOnce)
 {
     // Named twice, through its directory and a hard link: one conversion, one result, no error.
     writeBytes(work / "in" / "a.lrc", goodLyric);
@@ -295,7 +295,7 @@ TEST_F(Lrc2txt, ConvertsAFileNamedTwiceOnce)
               (std::set<std::string> {"in/.lrc", "in/.txt", "in/a.lrc", "in/a.txt", "link.lrc"}));
 }
 
-TEST_F(Lrc2txt, WritesIntoANewOutputDirectory)
+TEST_F(Lrc2txt, writesIntoANewOutputDirectory)
 {
     writeBytes(work / "in" / "a.lrc", goodLyric);
     writeBytes(work / "in" / "sub" / "b.lrc", sample);
@@ -308,7 +308,7 @@ TEST_F(Lrc2txt, WritesIntoANewOutputDirectory)
     EXPECT_NE(outcome.err.find(sampleProblems("in/sub/b.lrc")), std::string::npos);
 }
 
-TEST_F(Lrc2txt, WritesResultsToStandardOutputInOrder)
+TEST_F(Lrc2txt, writesResultsToStandardOutputInOrder)
 {
     writeBytes(work / "2.lrc", sample);
     writeBytes(work / "1.lrc", goodLyric);
@@ -319,7 +319,7 @@ TEST_F(Lrc2txt, WritesResultsToStandardOutputInOrder)
     EXPECT_NE(outcome.err.find(sampleProblems("2.lrc")), std::string::npos);
 }
 
-TEST_F(Lrc2txt, ReadsStandardInputAndWritesStandardOutput)
+TEST_F(Lrc2txt, readsStandardInputAndWritesStandardOutput)
 {
     writeBytes(work / "1.lrc", goodLyric);
     const Outcome outcome = run({"--encoding", "utf-8", "-", "1.lrc"}, sample);
@@ -333,7 +333,7 @@ TEST_F(Lrc2txt, ReadsStandardInputAndWritesStandardOutput)
     EXPECT_EQ(empty.out, "\r\n");
 }
 
-TEST_F(Lrc2txt, GoesOnAfterAnInputThatCannotBeRead)
+TEST_F(Lrc2txt, goesOnAfterAnInputThatCannotBeRead)
 {
     writeBytes(work / "in" / "a.lrc", goodLyric);
     writeBytes(work / "in" / "c.lrc", goodLyric);
@@ -363,7 +363,7 @@ TEST_F(Lrc2txt, GoesOnAfterAnInputThatCannotBeRead)
     EXPECT_NE(outcome.err.find("lrc2txt: " + summary + "\n"), std::string::npos) << outcome.err;
 }
 
-TEST_F(Lrc2txt, WritesNothingWhereTheOutputCannotGo)
+TEST_F(Lrc2txt, writesNothingWhereTheOutputCannotGo)
 {
     writeBytes(work / "a.lrc", goodLyric);
     writeBytes(work / "file", "a regular file");
@@ -385,7 +385,7 @@ TEST_F(Lrc2txt, WritesNothingWhereTheOutputCannotGo)
     EXPECT_EQ(filesBelow(work), (std::set<std::string> {"a.lrc", "file"}));
 }
 
-TEST_F(Lrc2txt, LeavesAnOlderResultWholeInADirectoryItCannotWrite)
+TEST_F(Lrc2txt, leavesAnOlderResultWholeInADirectoryItCannotWrite)
 {
     if (runningAsRoot())
         GTEST_SKIP() << "permissions do not stop root";
@@ -399,7 +399,7 @@ TEST_F(Lrc2txt, LeavesAnOlderResultWholeInADirectoryItCannotWrite)
     EXPECT_EQ(filesBelow(work / "out"), (std::set<std::string> {"a.txt"}));
 }
 
-TEST_F(Lrc2txt, LeavesAnOlderResultWholeWhenAWriteFailsHalfway)
+TEST_F(Lrc2txt, leavesAnOlderResultWholeWhenAWriteFailsHalfway)
 {
     // A limit on the size of the files that lrc2txt writes stops its result after the first
     // kilobyte, for root as for anyone; the signal that the limit sends is ignored, as lrc2txt
@@ -425,7 +425,7 @@ TEST_F(Lrc2txt, LeavesAnOlderResultWholeWhenAWriteFailsHalfway)
     EXPECT_EQ(filesBelow(work / "out"), (std::set<std::string> {"a.txt"}));
 }
 
-TEST_F(Lrc2txt, NeverOverwritesAnInput)
+TEST_F(Lrc2txt, neverOverwritesAnInput)
 {
     // An input whose own result name is its name, and an input that another input's result would
     // replace: both stay as they were.
@@ -444,7 +444,7 @@ TEST_F(Lrc2txt, NeverOverwritesAnInput)
     EXPECT_EQ(filesBelow(work), (std::set<std::string> {"self.txt", "a.lrc", "a.txt"}));
 }
 
-TEST_F(Lrc2txt, KeepsTheFirstOfTwoResultsOfTheSameName)
+TEST_F(Lrc2txt, keepsTheFirstOfTwoResultsOfTheSameName)
 {
     writeBytes(work / "song.lrc", goodLyric);
     writeBytes(work / "song.LRC.bak.lrc", sample);
@@ -457,7 +457,7 @@ TEST_F(Lrc2txt, KeepsTheFirstOfTwoResultsOfTheSameName)
         << outcome.err;
 }
 
-TEST_F(Lrc2txt, ConvertsEmptyAndBinaryFiles)
+TEST_F(Lrc2txt, convertsEmptyAndBinaryFiles)
 {
     std::string binary;
     for (int k = 0; k < 4096; ++k)
@@ -485,7 +485,7 @@ TEST_F(Lrc2txt, ConvertsEmptyAndBinaryFiles)
     EXPECT_EQ(utf8.out, "\xee\xa0\xb1\xee\x9e\x8d\r\n\r\n");
 }
 
-TEST_F(Lrc2txt, ConvertsAMillionBodyLinesInFull)
+TEST_F(Lrc2txt, convertsAMillionBodyLinesInFull)
 {
     // Line k stands at k milliseconds, written in the file from the last line to the first.
     constexpr int lines = 1'000'000;
@@ -509,7 +509,7 @@ TEST_F(Lrc2txt, ConvertsAMillionBodyLinesInFull)
     EXPECT_TRUE(result == expected);
 }
 
-TEST_F(Lrc2txt, RefusesAWrongCommandLineAndConvertsNothing)
+TEST_F(Lrc2txt, refusesAWrongCommandLineAndConvertsNothing)
 {
     writeBytes(work / "a.lrc", goodLyric);
     const std::vector<std::pair<std::vector<std::string>, std::string>> rows = {
@@ -531,7 +531,7 @@ TEST_F(Lrc2txt, RefusesAWrongCommandLineAndConvertsNothing)
     }
 }
 
-TEST_F(Lrc2txt, TakesGroupedOptionsAndPathsAfterTheEndOfOptions)
+TEST_F(Lrc2txt, takesGroupedOptionsAndPathsAfterTheEndOfOptions)
 {
     writeBytes(work / "-r.lrc", goodLyric);
     writeBytes(work / "in" / "sub" / "b.lrc", sample);
@@ -543,7 +543,7 @@ TEST_F(Lrc2txt, TakesGroupedOptionsAndPathsAfterTheEndOfOptions)
               "lrc2txt: 共 2 个文件：已转换 2 个（其中有报错 1 个），失败 0 个\n");
 }
 
-TEST_F(Lrc2txt, HelpAndVersion)
+TEST_F(Lrc2txt, helpAndVersion)
 {
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.status, 0);
@@ -558,7 +558,7 @@ TEST_F(Lrc2txt, HelpAndVersion)
     EXPECT_EQ(version.out, "lrc2txt " + std::string(quillamy::version) + "\n");
 }
 
-TEST_F(Lrc2txt, CountsProgressOnlyOnATerminal)
+TEST_F(Lrc2txt, countsProgressOnlyOnATerminal)
 {
     writeBytes(work / "a.lrc", goodLyric);
     writeBytes(work / "b.lrc", goodLyric);

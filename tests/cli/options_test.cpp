@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct OptionCase
     // What the parse gives: the options, or a part of the message for a wrong command line.
     cli::Options options;
     std::string mistake;
+
+    friend void PrintTo(const OptionCase &row, std::ostream *out) { *out << row.name; }
 };
 
 cli::Options convert(std::vector<std::string> paths)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,26 +54,32 @@ std::u16string splitterMessage(int bodyline)
 // ---------------------------------------------------------------------------------------------
 // The splitter: one body line in, its tags, its lyric text, its message and whether it stays.
 
+enum class Message { none, logged };
+enum class Stored { dropped, stays };
+
 struct SplitCase
 {
     const char *name;
     std::u16string_view line;
     std::vector<std::u16string_view> tags;
     std::u16string_view lyric;
-    bool message;
-    bool stays;
+    Message message;
+    Stored stored;
+
+    // A row stands for itself by its name, in test names and failure reports alike.
+    friend void PrintTo(const SplitCase &row, std::ostream *out) { *out << row.name; }
 };
 
 class Splitter : public testing::TestWithParam<SplitCase>
 { };
 
-TEST_P(Splitter, TakesTheTagsOffTheFrontOfALine)
+TEST_P(Splitter, takesTheTagsOffTheFrontOfALine)
 {
     const SplitCase &row = GetParam();
     const Workspace workspace = converted({row.line});
 
-    ASSERT_EQ(workspace.storedLines().size(), row.stays ? 1u : 0u);
-    if (row.stays) {
+    ASSERT_EQ(workspace.storedLines().size(), row.stored == Stored::stays ? 1u : 0u);
+    if (row.stored == Stored::stays) {
         const StoredLine &stored = workspace.storedLines().front();
         std::vector<std::u16string_view> tags;
         for (const TimeTag &tag : workspace.tags(stored)) {
@@ -85,7 +92,7 @@ TEST_P(Splitter, TakesTheTagsOffTheFrontOfALine)
     const auto &messages = workspace.problems().messages();
     const bool logged =
         std::find(messages.begin(), messages.end(), splitterMessage(1)) != messages.end();
-    EXPECT_EQ(logged, row.message);
+    EXPECT_EQ(logged, row.message == Message::logged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,70 +102,96 @@ INSTANTIATE_TEST_SUITE_P(
                    u"[00:12.30][01:02.50]Hello",
                    {u"[00:12.30]", u"[01:02.50]"},
                    u"Hello",
-                   false,
-                   true},
-        SplitCase {"BlanksBefore", u"  [00:05.00]abc", {u"[00:05.00]"}, u"abc", false, true},
+                   Message::none,
+                   Stored::stays},
+        SplitCase {"BlanksBefore",
+                   u"  [00:05.00]abc",
+                   {u"[00:05.00]"},
+                   u"abc",
+                   Message::none,
+                   Stored::stays},
         SplitCase {"BlanksBeforeTwoTags",
                    u"  [00:05.00][00:06.00]abc",
                    {u"[00:05.00]", u"[00:06.00]"},
                    u"abc",
-                   false,
-                   true},
+                   Message::none,
+                   Stored::stays},
         SplitCase {"BlankBetweenTags",
                    u"[00:01.00] [00:02.00]abc",
                    {u"[00:01.00]", u"[00:02.00]"},
                    u"abc",
-                   false,
-                   true},
-        SplitCase {"TextBeforeTag", u"abc[00:01.00]", {}, u"", true, false},
-        SplitCase {"TabBeforeTag", u"\t[00:01.00]abc", {}, u"", true, false},
-        SplitCase {"FullWidthBlankBeforeTag", u"\u3000[00:01.00]abc", {}, u"", true, false},
+                   Message::none,
+                   Stored::stays},
+        SplitCase {"TextBeforeTag", u"abc[00:01.00]", {}, u"", Message::logged, Stored::dropped},
+        SplitCase {"TabBeforeTag", u"\t[00:01.00]abc", {}, u"", Message::logged, Stored::dropped},
+        SplitCase {"FullWidthBlankBeforeTag",
+                   u"\u3000[00:01.00]abc",
+                   {},
+                   u"",
+                   Message::logged,
+                   Stored::dropped},
         SplitCase {"BracketsInLyric",
                    u"[00:01.00]hello [world] again",
                    {u"[00:01.00]"},
                    u"hello [world] again",
-                   true,
-                   true},
+                   Message::logged,
+                   Stored::stays},
         SplitCase {"TagAfterText",
                    u"[00:01.00]a[00:02.00]bc",
                    {u"[00:01.00]"},
                    u"a[00:02.00]bc",
-                   true,
-                   true},
+                   Message::logged,
+                   Stored::stays},
         SplitCase {"RestTooShortToSplit",
                    u"[00:01.00][00:02.00]",
                    {u"[00:01.00]"},
                    u"[00:02.00]",
-                   false,
-                   true},
+                   Message::none,
+                   Stored::stays},
         SplitCase {"RestElevenCharacters",
                    u"[00:01.00][00:02.00]a",
                    {u"[00:01.00]"},
                    u"[00:02.00]a",
-                   false,
-                   true},
+                   Message::none,
+                   Stored::stays},
         SplitCase {"RestTwelveCharacters",
                    u"[00:01.00][00:02.00]ab",
                    {u"[00:01.00]", u"[00:02.00]"},
                    u"ab",
-                   false,
-                   true},
-        SplitCase {"ShortTags", u"[01:23][01:24.]x", {u"[01:23]"}, u"[01:24.]x", false, true},
-        SplitCase {"TagAlone", u"[00:01.00]", {u"[00:01.00]"}, u"", false, true},
-        SplitCase {"HeaderTagOfOtherKind", u"[re:xyz]", {u"[re:xyz]"}, u"", false, true},
-        SplitCase {"UnclosedTag", u"[00:01", {}, u"", false, false},
-        SplitCase {"CloseTooFar", u"[length: 03:45]", {}, u"", false, false},
-        SplitCase {"CloseAtTwelve", u"[00:01.0000]abc", {}, u"", false, false},
-        SplitCase {"CloseAtFiveOnly", u"[0:01]xxxxxxxxxx", {}, u"", false, false},
-        SplitCase {"FirstCloseInReach", u"[00:01]1]xyz", {u"[00:01]"}, u"1]xyz", false, true},
-        SplitCase {"EmptyLine", u"", {}, u"", false, true},
-        SplitCase {"PlainText", u"plain text", {}, u"plain text", false, true},
-        SplitCase {"BracketLast", u"x[", {}, u"x[", false, true},
-        SplitCase {"TextBeforeBracket", u"x[y", {}, u"", true, false},
-        SplitCase {"FullWidthBrackets", u"［00:01.00］abc", {}, u"［00:01.00］abc", false, true}),
+                   Message::none,
+                   Stored::stays},
+        SplitCase {"ShortTags",
+                   u"[01:23][01:24.]x",
+                   {u"[01:23]"},
+                   u"[01:24.]x",
+                   Message::none,
+                   Stored::stays},
+        SplitCase {"TagAlone", u"[00:01.00]", {u"[00:01.00]"}, u"", Message::none, Stored::stays},
+        SplitCase {
+            "HeaderTagOfOtherKind", u"[re:xyz]", {u"[re:xyz]"}, u"", Message::none, Stored::stays},
+        SplitCase {"UnclosedTag", u"[00:01", {}, u"", Message::none, Stored::dropped},
+        SplitCase {"CloseTooFar", u"[length: 03:45]", {}, u"", Message::none, Stored::dropped},
+        SplitCase {"CloseAtTwelve", u"[00:01.0000]abc", {}, u"", Message::none, Stored::dropped},
+        SplitCase {"CloseAtFiveOnly", u"[0:01]xxxxxxxxxx", {}, u"", Message::none, Stored::dropped},
+        SplitCase {"FirstCloseInReach",
+                   u"[00:01]1]xyz",
+                   {u"[00:01]"},
+                   u"1]xyz",
+                   Message::none,
+                   Stored::stays},
+        SplitCase {"EmptyLine", u"", {}, u"", Message::none, Stored::stays},
+        SplitCase {"PlainText", u"plain text", {}, u"plain text", Message::none, Stored::stays},
+        SplitCase {"BracketLast", u"x[", {}, u"x[", Message::none, Stored::stays},
+        SplitCase {"TextBeforeBracket", u"x[y", {}, u"", Message::logged, Stored::dropped},
+        SplitCase {"FullWidthBrackets",
+                   u"［00:01.00］abc",
+                   {},
+                   u"［00:01.00］abc",
+                   Message::none,
+                   Stored::stays}),
     [](const testing::TestParamInfo<SplitCase> &row) { return row.param.name; });
 
-TEST(Splitter, MessagesCountBodyLinesNotStoredLines)
+TEST(Splitter, messagesCountBodyLinesNotStoredLines)
 {
     // Header lines are not counted; dropped, empty and tagless lines are.
     const Workspace workspace = converted(
@@ -181,12 +214,14 @@ struct TimeCase
     const char *name;
     std::u16string_view tag;
     double seconds;
+
+    friend void PrintTo(const TimeCase &row, std::ostream *out) { *out << row.name; }
 };
 
 class AcceptedTag : public testing::TestWithParam<TimeCase>
 { };
 
-TEST_P(AcceptedTag, GivesItsTimeInSeconds)
+TEST_P(AcceptedTag, givesItsTimeInSeconds)
 {
     const TimeCase &row = GetParam();
     std::u16string line(row.tag);
@@ -211,30 +246,47 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase {"ThreeDigitFraction", u"[02:03.456]", (120.0 + 3) + 0.456}),
     [](const testing::TestParamInfo<TimeCase> &row) { return row.param.name; });
 
-class RejectedTag : public testing::TestWithParam<std::u16string_view>
+struct RejectCase
+{
+    const char *name;
+    std::u16string_view tag;
+
+    friend void PrintTo(const RejectCase &row, std::ostream *out) { *out << row.name; }
+};
+
+class RejectedTag : public testing::TestWithParam<RejectCase>
 { };
 
-TEST_P(RejectedTag, IsLoggedAndGivesNoLine)
+TEST_P(RejectedTag, isLoggedAndGivesNoLine)
 {
-    std::u16string line(GetParam());
+    std::u16string line(GetParam().tag);
     line += u"lyric";
     const Workspace workspace = converted({u"[00:01.00]first", line});
     ASSERT_EQ(workspace.problems().wrongcount(), 1u);
     EXPECT_EQ(narrow(workspace.problems().message(1)),
-              narrow(u"正文第2行第1个时间标记" + std::u16string(GetParam()) +
+              narrow(u"正文第2行第1个时间标记" + std::u16string(GetParam().tag) +
                      u"格式有误，在该时间点不予显示！"));
     EXPECT_TRUE(workspace.tags(workspace.storedLines()[1]).front().tagbad);
     EXPECT_EQ(workspace.txtall(), u"first\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Tags, RejectedTag,
-                         testing::Values(u"[1:23.45]", u"[0:01.00]", u"[01-23.45]", u"[01：23.45]",
-                                         u"[01:2a.45]", u"[01:23x]", u"[01:23:45]", u"[01:23.4x]",
-                                         u"[re:xyz]", u"[０1:23.45]", u"[01:23.x]", u"[01:23.45x]",
-                                         u"[01:a3.45]", u"[01:23x4]", u"[01:23:456]",
-                                         u"[0a:23.45]"));
+INSTANTIATE_TEST_SUITE_P(
+    Tags, RejectedTag,
+    testing::Values(
+        RejectCase {"OneDigitMinutes", u"[1:23.45]"},
+        RejectCase {"OneDigitMinutesZero", u"[0:01.00]"},
+        RejectCase {"HyphenForColon", u"[01-23.45]"}, RejectCase {"FullWidthColon", u"[01：23.45]"},
+        RejectCase {"LetterInSeconds", u"[01:2a.45]"}, RejectCase {"LetterForDot", u"[01:23x]"},
+        RejectCase {"ColonForDot", u"[01:23:45]"}, RejectCase {"LetterInFraction", u"[01:23.4x]"},
+        RejectCase {"OtherHeaderTag", u"[re:xyz]"}, RejectCase {"FullWidthDigit", u"[０1:23.45]"},
+        RejectCase {"LetterAfterDot", u"[01:23.x]"},
+        RejectCase {"LetterAfterTwoDigits", u"[01:23.45x]"},
+        RejectCase {"LetterInSecondsTens", u"[01:a3.45]"},
+        RejectCase {"LetterAtSeven", u"[01:23x4]"}, RejectCase {"ColonAtSevenLong", u"[01:23:456]"},
+        RejectCase {"LetterInMinutes", u"[0a:23.45]"}),
+    [](const testing::TestParamInfo<RejectCase> &row) { return std::string(row.param.name); });
 
-TEST(TagCheck, NamesTheBodyLineAndTheTagNumber)
+TEST(TagCheck, namesTheBodyLineAndTheTagNumber)
 {
     const Workspace workspace = converted(
         {u"1", u"2", u"[ti:title]", u"3", u"4", u"[00:01.00][01:23:45]text after the tags"});
@@ -243,7 +295,7 @@ TEST(TagCheck, NamesTheBodyLineAndTheTagNumber)
               u"正文第5行第2个时间标记[01:23:45]格式有误，在该时间点不予显示！");
 }
 
-TEST(TagCheck, MessagesFollowTheSplitterMessagesInLineAndTagOrder)
+TEST(TagCheck, messagesFollowTheSplitterMessagesInLineAndTagOrder)
 {
     const Workspace workspace =
         converted({u"[aa:00][00:01]lyric text", u"y[00:01.00]", u"[bb:00]z"});
@@ -266,12 +318,14 @@ struct HeaderCase
     std::u16string_view line;
     std::u16string_view header; // what the line adds to the header block
     std::int64_t bodyLines; // how many body lines it counts
+
+    friend void PrintTo(const HeaderCase &row, std::ostream *out) { *out << row.name; }
 };
 
 class Reader : public testing::TestWithParam<HeaderCase>
 { };
 
-TEST_P(Reader, SortsHeaderLinesFromBodyLines)
+TEST_P(Reader, sortsHeaderLinesFromBodyLines)
 {
     const HeaderCase &row = GetParam();
     const Workspace workspace = converted({row.line});
@@ -299,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HeaderCase {"EmptyLine", u"", u"", 1}),
     [](const testing::TestParamInfo<HeaderCase> &row) { return row.param.name; });
 
-TEST(Reader, HeaderLinesAnywhereComeFirstInFileOrder)
+TEST(Reader, headerLinesAnywhereComeFirstInFileOrder)
 {
     const Workspace workspace = converted(
         {u"[00:02.00]second", u"[ar:one]", u"[00:01.00]first", u"[ar:two]", u"[ti:title]"});
@@ -309,7 +363,7 @@ TEST(Reader, HeaderLinesAnywhereComeFirstInFileOrder)
     EXPECT_EQ(workspace.bodyline(), 2);
 }
 
-TEST(Reader, EmptyTextGivesNothing)
+TEST(Reader, emptyTextGivesNothing)
 {
     Workspace workspace;
     workspace.convert(u"");
@@ -318,7 +372,7 @@ TEST(Reader, EmptyTextGivesNothing)
     EXPECT_EQ(workspace.problems().wrongcount(), 0u);
 }
 
-TEST(Lines, EndAtCarriageReturnLineFeedOrEither)
+TEST(Lines, endAtCarriageReturnLineFeedOrEither)
 {
     struct Row
     {
@@ -342,7 +396,7 @@ TEST(Lines, EndAtCarriageReturnLineFeedOrEither)
 // ---------------------------------------------------------------------------------------------
 // The timeline and the result text.
 
-TEST(Timeline, OrdersEveryValidTagByTime)
+TEST(Timeline, ordersEveryValidTagByTime)
 {
     struct Row
     {
@@ -381,7 +435,7 @@ TEST(Timeline, OrdersEveryValidTagByTime)
 class SortOrder : public testing::TestWithParam<int>
 { };
 
-TEST_P(SortOrder, IsTheOrderOfNeighbourExchanges)
+TEST_P(SortOrder, isTheOrderOfNeighbourExchanges)
 {
     // The order a sort that exchanges neighbours only when the first is strictly later leaves:
     // equal times keep their gathering order. Checked on random times with many ties, for a
@@ -434,9 +488,12 @@ TEST_P(SortOrder, IsTheOrderOfNeighbourExchanges)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Timelines, SortOrder, testing::Values(400, 4000));
+INSTANTIATE_TEST_SUITE_P(Timelines, SortOrder, testing::Values(400, 4000),
+                         [](const testing::TestParamInfo<int> &row) {
+                             return "Entries" + std::to_string(row.param);
+                         });
 
-TEST(Conversion, RepeatedConversionGivesTheSameResult)
+TEST(Conversion, repeatedConversionGivesTheSameResult)
 {
     const std::u16string text =
         joinLines({u"[ti:t]", u"[00:02.00]b", u"x[00:01.00]a", u"[00:01.00][xx:00.00]aaaa"});
@@ -451,7 +508,7 @@ TEST(Conversion, RepeatedConversionGivesTheSameResult)
     EXPECT_EQ(first, u"     歌曲：t\r\naaaa\r\nb\r\n");
 }
 
-TEST(Conversion, ResetEmptiesEverything)
+TEST(Conversion, resetEmptiesEverything)
 {
     Workspace workspace;
     workspace.convert(joinLines({u"[ti:t]", u"x[00:01.00]", u"[00:01.00]a"}));
@@ -469,7 +526,7 @@ TEST(Conversion, ResetEmptiesEverything)
     EXPECT_EQ(workspace.problems().message(1), splitterMessage(1));
 }
 
-TEST(Conversion, StagesRunByHandAddUpLikeAWholeConversion)
+TEST(Conversion, stagesRunByHandAddUpLikeAWholeConversion)
 {
     Workspace byHand;
     for (std::u16string_view line : {u"[ar:a]", u"[00:02.00]b", u"[00:01.00]a"})
@@ -495,7 +552,7 @@ TEST(Conversion, StagesRunByHandAddUpLikeAWholeConversion)
 // ---------------------------------------------------------------------------------------------
 // No limits: far more lines, tags, entries and problems than the 16-bit counters once held.
 
-TEST(Limits, LargeFilesConvertInFull)
+TEST(Limits, largeFilesConvertInFull)
 {
     std::u16string text;
     constexpr int lines = 40000;
@@ -513,7 +570,7 @@ TEST(Limits, LargeFilesConvertInFull)
     EXPECT_EQ(workspace.txtall().size(), 200000u * 7);
 }
 
-TEST(Limits, OneLineWithHundredsOfTags)
+TEST(Limits, oneLineWithHundredsOfTags)
 {
     std::u16string line;
     for (int tag = 0; tag < 150; ++tag) {
@@ -529,7 +586,7 @@ TEST(Limits, OneLineWithHundredsOfTags)
     EXPECT_EQ(workspace.problems().wrongcount(), 0u);
 }
 
-TEST(Numbers, AreWrittenAsPlainDigits)
+TEST(Numbers, areWrittenAsPlainDigits)
 {
     EXPECT_EQ(decimal(0), u"0");
     EXPECT_EQ(decimal(7), u"7");

@@ -20,7 +20,7 @@ std::string fixture(const std::string &name)
     return test::readBytes(std::filesystem::path(QUILLAMY_TEST_DATA) / name);
 }
 
-TEST(ResultFile, SameBytesFromEveryEncodingOfTheSameLyric)
+TEST(ResultFile, sameBytesFromEveryEncodingOfTheSameLyric)
 {
     struct Row
     {
@@ -50,7 +50,7 @@ TEST(ResultFile, SameBytesFromEveryEncodingOfTheSameLyric)
     }
 }
 
-TEST(ResultFile, EmptyResultIsOneLineEnd)
+TEST(ResultFile, emptyResultIsOneLineEnd)
 {
     conversion::Workspace workspace;
     workspace.convert(u"[00:xx]nothing valid\r\n");
@@ -58,7 +58,7 @@ TEST(ResultFile, EmptyResultIsOneLineEnd)
     EXPECT_EQ(output::resultFileBytes(u""), "\r\n");
 }
 
-TEST(ResultFile, BaseNameEndsAtTheFirstDotOfTheFileName)
+TEST(ResultFile, baseNameEndsAtTheFirstDotOfTheFileName)
 {
     struct Row
     {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -21,6 +22,8 @@ struct StoredCase
     const char *name;
     std::string contents;
     std::optional<std::u16string> folder;
+
+    friend void PrintTo(const StoredCase &row, std::ostream *out) { *out << row.name; }
 };
 
 class SettingsFileRead : public ::testing::TestWithParam<StoredCase>

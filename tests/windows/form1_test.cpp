@@ -71,7 +71,7 @@ private slots:
         QVERIFY(shownProblemWindow() == nullptr);
     }
 
-    void window()
+    void windowHasItsTitleSizeAndNoTitleBarButtons()
     {
         QCOMPARE(form->windowTitle(), QStringLiteral("QuillamyV1.6.0"));
         QCOMPARE(form->size(), QSize(853, 453));
@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(form->palette().color(QPalette::Window), QColor(255, 255, 192));
     }
 
-    void controls_data()
+    void controlsStandWhereTheLayoutPutsThem_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("place");
@@ -123,7 +123,7 @@ private slots:
                                  << true;
     }
 
-    void controls()
+    void controlsStandWhereTheLayoutPutsThem()
     {
         QFETCH(QString, name);
         QFETCH(QRect, place);
@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(shownCaption, caption);
     }
 
-    void settings()
+    void controlsHaveTheirStartSettings()
     {
         QCOMPARE(control(form.get(), "Command4")->toolTip(), QStringLiteral("Close"));
         QCOMPARE(control<QLabel>(form.get(), "Label1")->toolTip(), QStringLiteral("打开目录"));
@@ -168,7 +168,7 @@ private slots:
             QVERIFY2(!control(form.get(), name)->text().contains(u'&'), name);
     }
 
-    void colours_data()
+    void controlsHaveTheirColours_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("role");
@@ -188,7 +188,7 @@ private slots:
             QTest::newRow(name) << name << int(QPalette::Window) << QColor(0, 255, 0);
     }
 
-    void colours()
+    void controlsHaveTheirColours()
     {
         QFETCH(QString, name);
         QFETCH(int, role);
@@ -200,7 +200,7 @@ private slots:
             QVERIFY(widget->autoFillBackground());
     }
 
-    void fonts_data()
+    void controlsHaveTheirFonts_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("family");
@@ -217,7 +217,7 @@ private slots:
                                 << "黑体" << 15.0 << false << heiti;
     }
 
-    void fonts()
+    void controlsHaveTheirFonts()
     {
         QFETCH(QString, name);
         QFETCH(QString, family);
@@ -233,7 +233,7 @@ private slots:
                  qPrintable(QFontInfo(font).family()));
     }
 
-    void start()
+    void startsWithEmptyPanesAndOnlyLoadAndExitUsable()
     {
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QCOMPARE(QApplication::focusWidget(), pane(form.get(), "Text1"));
@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(text("Text2"), QString());
     }
 
-    void taborder()
+    void focusFollowsTheTabOrder()
     {
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         const auto walk = [] {
@@ -274,7 +274,7 @@ private slots:
                                "Option1", "Option3", "Command5", "Text1", "Command1", "Command2"}));
     }
 
-    void preview_data()
+    void previewShowsHeaderLinesAndNumbersBodyLines_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("preview");
@@ -300,7 +300,7 @@ private slots:
                                  << "1------   [00:01]歌词\r\n";
     }
 
-    void preview()
+    void previewShowsHeaderLinesAndNumbersBodyLines()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, preview);
@@ -315,7 +315,7 @@ private slots:
         QVERIFY(ui->messages().empty());
     }
 
-    void previewnumbers()
+    void previewNumbersEveryBodyLine()
     {
         // Every body line is numbered, 10000 and beyond included; header lines between them
         // take no number.
@@ -339,7 +339,7 @@ private slots:
             QCOMPARE(shown.at(index - 1), line);
     }
 
-    void statetable()
+    void buttonsFollowTheStateTable()
     {
         const QString first =
             lyric(QStringLiteral("first.lrc"),
@@ -386,7 +386,7 @@ private slots:
         QVERIFY(!control<QLabel>(form.get(), "Label1")->isVisible());
     }
 
-    void secondloadwithoutconversion()
+    void aSecondLoadWithoutConversionStillResets()
     {
         load(lyric(QStringLiteral("a.lrc"), "[00:01]a\r\n"));
         load(lyric(QStringLiteral("b.lrc"), "[00:02]b\r\n[00:03]c\r\n"));
@@ -395,7 +395,7 @@ private slots:
         QVERIFY(enabled("Command2"));
     }
 
-    void summary_data()
+    void aConversionWithProblemsShowsTheSummary_data()
     {
         QTest::addColumn<int>("problems");
         QTest::addColumn<QString>("summary");
@@ -404,7 +404,7 @@ private slots:
         QTest::newRow("a thousand") << 1000 << "此次转换共有1000处报错";
     }
 
-    void summary()
+    void aConversionWithProblemsShowsTheSummary()
     {
         QFETCH(int, problems);
         QFETCH(QString, summary);
@@ -435,7 +435,7 @@ private slots:
         QVERIFY(visible("Command5"));
     }
 
-    void convertagain()
+    void convertingAgainGivesTheSameResult()
     {
         // Converting again without a new load gives the same result, not the result doubled.
         load(lyric(QStringLiteral("song.lrc"), "[ti:t]\r\n[00:02]b\r\n[00:01]a\r\n[aa:bb]x\r\n"));
@@ -462,7 +462,7 @@ private slots:
         QVERIFY(visible("Command5"));
     }
 
-    void loadfailures_data()
+    void aFailedLoadChangesNothing_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
@@ -477,7 +477,7 @@ private slots:
                                      << "错误提示";
     }
 
-    void loadfailures()
+    void aFailedLoadChangesNothing()
     {
         QFETCH(int, kind);
         QFETCH(QString, message);
@@ -517,7 +517,7 @@ private slots:
         QCOMPARE(form->workspace().problems().wrongcount(), std::size_t(1));
     }
 
-    void vanishedatconversion()
+    void aFileGoneAtConversionIsReported()
     {
         const QString path = lyric(QStringLiteral("song.lrc"), "[00:01]a\r\n[aa:bb]x\r\n");
         load(path);
@@ -544,7 +544,7 @@ private slots:
         QCOMPARE(text("Text2"), QStringLiteral("c\r\n"));
     }
 
-    void unreadableatload()
+    void anUnreadableFileEndsTheLoadQuietly()
     {
         // A regular file that cannot be read: the process's own memory fails at its first byte.
         const QString unreadable = QStringLiteral("/proc/self/mem");
@@ -582,7 +582,7 @@ private slots:
         QVERIFY(!enabled("Command3"));
     }
 
-    void fileisreleased()
+    void theLyricFileIsReleasedAfterEachCommand()
     {
         const QString path = lyric(QStringLiteral("song.lrc"), "[00:01]a\r\n");
         load(path);
@@ -593,7 +593,7 @@ private slots:
             QVERIFY2(descriptor.symLinkTarget() != canonical, qPrintable(descriptor.fileName()));
     }
 
-    void hover()
+    void theGenerateButtonTurnsPurpleUnderThePointer()
     {
         const QPoint background(8, 300);
         QVERIFY(form->childAt(background) == nullptr);
@@ -635,7 +635,7 @@ private slots:
         QCOMPARE(generateFace(), white);
     }
 
-    void exitbutton()
+    void theExitButtonEndsTheProgram()
     {
         load(lyric(QStringLiteral("song.lrc"), badLyric(2)));
         convert();
@@ -653,14 +653,14 @@ private slots:
         QVERIFY(ui->messages().size() == 1);
     }
 
-    void creditlabel_data()
+    void theCreditLabelOpensTheMakersPage_data()
     {
         QTest::addColumn<bool>("opens");
         QTest::newRow("page opens") << true;
         QTest::newRow("no program for it") << false;
     }
 
-    void creditlabel()
+    void theCreditLabelOpensTheMakersPage()
     {
         QFETCH(bool, opens);
         ui->urlsOpen = opens;

@@ -52,7 +52,7 @@ private slots:
         QVERIFY(shownProblemWindow() == nullptr);
     }
 
-    void window()
+    void windowMatchesItsLayout()
     {
         lyric(1);
         load();
@@ -117,14 +117,14 @@ private slots:
                 QFontInfo(command1->font()).family() == QStringLiteral("SimSun"));
     }
 
-    void listlines_data()
+    void theListNumbersEveryProblem_data()
     {
         QTest::addColumn<int>("problems");
         QTest::newRow("one") << 1;
         QTest::newRow("twelve") << 12;
     }
 
-    void listlines()
+    void theListNumbersEveryProblem()
     {
         QFETCH(int, problems);
         lyric(problems);
@@ -145,7 +145,7 @@ private slots:
         }
     }
 
-    void broughtforwardunchanged()
+    void anOpenWindowComesForwardUnchanged()
     {
         lyric(1);
         load();
@@ -184,7 +184,7 @@ private slots:
                      .arg(badTagProblem(1), badTagProblem(2)));
     }
 
-    void showagainbeforedeletion()
+    void showingAgainRightAfterOkLoadsAfresh()
     {
         // The OK button and the show-problems button in one go, before the closed window is
         // gone: a new window is loaded all the same.
@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(count(second), QStringLiteral("1"));
     }
 
-    void newloadwhileopen()
+    void aNewLoadLeavesTheOpenWindowAsItIs()
     {
         lyric(3);
         load();

@@ -1,11 +1,13 @@
 // The Qt side of the user interface, with its real dialogs and message boxes, each closed by the
 // test once it is open.
 
+#include "platform/desktop/paths.h"
 #include "platform/desktop/qtuserinterface.h"
 #include "platform/desktop/translations.h"
 #include "tests/support/windowfixture.h"
 #include "windows/form1.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -43,7 +45,18 @@ private:
     QtUserInterface ui;
 
 private slots:
-    void messagebox_data()
+    void theSettingsFolderIsTheUsersConfigurationFolder()
+    {
+        const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", directory.path().toLocal8Bit());
+        QCoreApplication::setApplicationName(QStringLiteral("Quillamy"));
+        const QString expected = QDir(directory.path()).filePath(QStringLiteral("Quillamy"));
+        const QString found = quillamy::desktop::qtPath(quillamy::desktop::settingsDirectory());
+        qputenv("XDG_CONFIG_HOME", old);
+        QCOMPARE(found, expected);
+    }
+
+    void messageBoxesShowTextCaptionAndIcon_data()
     {
         QTest::addColumn<int>("icon");
         QTest::addColumn<int>("shownIcon");
@@ -52,7 +65,7 @@ private slots:
         QTest::newRow("exclamation") << int(Icon::exclamation) << int(QMessageBox::Warning);
     }
 
-    void messagebox()
+    void messageBoxesShowTextCaptionAndIcon()
     {
         QFETCH(int, icon);
         QFETCH(int, shownIcon);
@@ -76,7 +89,7 @@ private slots:
         QCOMPARE(buttons.size(), 1);
     }
 
-    void opendialog()
+    void theOpenDialogOffersLyricFilesFirst()
     {
         const QString path =
             quillamy::test::writeLyric(directory, QStringLiteral("song.lrc"), "[00:01]a\r\n");
@@ -97,7 +110,7 @@ private slots:
         QCOMPARE(ui.askOpenFile(nullptr, quillamy::windows::lyricFilters()), std::nullopt);
     }
 
-    void savedialog()
+    void theSaveDialogProposesThePathAndReplacesWithoutAsking()
     {
         const QString proposed = QDir(directory.path()).filePath(QStringLiteral("song.txt"));
         QStringList shown;
@@ -141,7 +154,7 @@ private slots:
         QVERIFY2(accept.contains(QStringLiteral("打开")), qPrintable(accept));
     }
 
-    void folderpicker()
+    void theFolderPickerGivesTheChosenDirectory()
     {
         QString start;
         bool directoriesOnly = false;
@@ -159,7 +172,7 @@ private slots:
         QCOMPARE(ui.askDirectory(nullptr, directory.path()), std::nullopt);
     }
 
-    void mainwindow()
+    void theMainWindowWorksOnTheRealDialogs()
     {
         // The main window on the real dialogs: a file chosen in the open dialog is loaded, and
         // the conversion's summary comes in a real message box.

@@ -18,7 +18,7 @@ std::string bytesOf(std::initializer_list<int> values)
     return bytes;
 }
 
-TEST(Decoding, ByteOrderMarkThenUtf8ThenGb18030)
+TEST(Decoding, byteOrderMarkThenUtf8ThenGb18030)
 {
     struct Row
     {
@@ -54,7 +54,7 @@ TEST(Decoding, ByteOrderMarkThenUtf8ThenGb18030)
     }
 }
 
-TEST(Decoding, AKnownEncodingIsTakenAsGiven)
+TEST(Decoding, aKnownEncodingIsTakenAsGiven)
 {
     // Valid UTF-8 and valid GB18030 at once: the caller that knows the encoding decides.
     const std::string bytes = bytesOf({0xC2, 0xA1});
@@ -66,7 +66,7 @@ TEST(Decoding, AKnownEncodingIsTakenAsGiven)
               u"\uFEFFa");
 }
 
-TEST(Encoding, WritesGb18030OrUtf8WithoutAMark)
+TEST(Encoding, writesGb18030OrUtf8WithoutAMark)
 {
     struct Row
     {
@@ -92,7 +92,7 @@ TEST(Encoding, WritesGb18030OrUtf8WithoutAMark)
         EXPECT_EQ(files::encodeText(row.text, row.encoding), row.bytes);
 }
 
-TEST(Encoding, EveryCharacterSurvivesARoundTrip)
+TEST(Encoding, everyCharacterSurvivesARoundTrip)
 {
     std::u16string text;
     // A sample of every plane, and the whole private-use area of the first, where GB18030 keeps

@@ -38,7 +38,7 @@ protected:
     fs::path directory;
 };
 
-TEST_F(TextFile, WritesAndReplacesAFileWhole)
+TEST_F(TextFile, writesAndReplacesAFileWhole)
 {
     const fs::path path = directory / "歌词.txt";
     ASSERT_TRUE(files::writeFile(path, "first version, rather long").has_value());
@@ -55,7 +55,7 @@ TEST_F(TextFile, WritesAndReplacesAFileWhole)
     EXPECT_EQ(*read, std::string("a\0b\r\n", 5));
 }
 
-TEST_F(TextFile, ANameAtTheSystemsLimitIsWritten)
+TEST_F(TextFile, aNameAtTheSystemsLimitIsWritten)
 {
     // 255 bytes, the longest name a file may have here: 81 Chinese characters and ".txt".
     std::string name;
@@ -70,7 +70,7 @@ TEST_F(TextFile, ANameAtTheSystemsLimitIsWritten)
     EXPECT_EQ(fileCount(), 1u);
 }
 
-TEST_F(TextFile, ANewFileHasTheUsualPermissions)
+TEST_F(TextFile, aNewFileHasTheUsualPermissions)
 {
     const mode_t previous = ::umask(027);
     const files::Outcome<void> written = files::writeFile(directory / "new.txt", "x");
@@ -80,7 +80,7 @@ TEST_F(TextFile, ANewFileHasTheUsualPermissions)
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-TEST_F(TextFile, AFailedWriteLeavesNothingBehindAndSaysWhy)
+TEST_F(TextFile, aFailedWriteLeavesNothingBehindAndSaysWhy)
 {
     const files::Outcome<void> missing = files::writeFile(directory / "gone" / "a.txt", "x");
     EXPECT_FALSE(missing);
@@ -101,7 +101,7 @@ TEST_F(TextFile, AFailedWriteLeavesNothingBehindAndSaysWhy)
     EXPECT_EQ(fileCount(), 2u);
 }
 
-TEST_F(TextFile, ReadingFailsForWhatIsNoFile)
+TEST_F(TextFile, readingFailsForWhatIsNoFile)
 {
     const files::Outcome<std::string> missing = files::readFile(directory / "missing.lrc");
     EXPECT_FALSE(missing);

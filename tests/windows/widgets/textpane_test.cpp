@@ -114,7 +114,7 @@ private slots:
 
     void cleanup() { window.reset(); }
 
-    void keyboardselection_data()
+    void keysMoveTheCaretAndSelect_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<int>>("keys");
@@ -174,7 +174,7 @@ private slots:
             << QString() << QList {key(Qt::Key_A, Qt::ControlModifier)} << QString();
     }
 
-    void keyboardselection()
+    void keysMoveTheCaretAndSelect()
     {
         QFETCH(QString, text);
         QFETCH(QList<int>, keys);
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(pane()->text(), text);
     }
 
-    void mouseselection_data()
+    void theMouseMovesTheCaretAndSelects_data()
     {
         QTest::addColumn<int>("pressed");
         QTest::addColumn<int>("released");
@@ -215,7 +215,7 @@ private slots:
         QTest::newRow("a click selects nothing") << 6 << 6 << QPoint() << false << QString();
     }
 
-    void mouseselection()
+    void theMouseMovesTheCaretAndSelects()
     {
         QFETCH(int, pressed);
         QFETCH(int, released);
@@ -238,7 +238,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), pane());
     }
 
-    void caretplaces_data()
+    void theCaretStandsBetweenCharacters_data()
     {
         QTest::addColumn<QString>("line");
         QTest::newRow("Latin") << QStringLiteral("[00:01.00]Moon river");
@@ -246,7 +246,7 @@ private slots:
         QTest::newRow("mixed widths") << QStringLiteral("1------   [00:01.00]晚风 wind 里的灯");
     }
 
-    void caretplaces()
+    void theCaretStandsBetweenCharacters()
     {
         // The caret stands where the characters before it end when drawn in the pane's font.
         QFETCH(QString, line);
@@ -262,7 +262,7 @@ private slots:
         }
     }
 
-    void lastlines()
+    void theLastLinesScrollIntoView()
     {
         // Ctrl+End shows the last lines of 100,000; the line before the caret is the last one.
         const int count = 100000;
@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(pane()->caret(), 0);
     }
 
-    void pages()
+    void pageKeysTurnTheViewByAPage()
     {
         // A page key turns the view and the caret by the lines in view.
         fill(pane(), numberedLines(1000));
@@ -296,7 +296,7 @@ private slots:
                      .mid(numberedLines(static_cast<int>(page)).size()));
     }
 
-    void wheel()
+    void theWheelScrollsTheView()
     {
         fill(pane(), numberedLines(1000));
         const QPoint inside = viewport()->rect().center();
@@ -340,7 +340,7 @@ private slots:
         QVERIFY(!bar->isVisible());
     }
 
-    void refill()
+    void aNewTextShowsFromTheTop()
     {
         // Every fill shows its text from the top, with nothing selected.
         fill(pane(), numberedLines(500) + QString(300, u'长'));
@@ -355,7 +355,7 @@ private slots:
         QCOMPARE(pane()->selectedText(), QString());
     }
 
-    void focus()
+    void theCaretIsDrawnOnlyWithTheFocus()
     {
         QVERIFY(QTest::qWaitForWindowActive(&window->window));
         QCOMPARE(pane()->focusPolicy(), Qt::StrongFocus);
@@ -375,7 +375,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), window->editable);
     }
 
-    void editing_data()
+    void anEditablePaneTakesTypingAndAReadOnlyOneDoesNot_data()
     {
         QTest::addColumn<Editing>("editing");
         QTest::addColumn<QString>("text");
@@ -449,7 +449,7 @@ private slots:
             << QStringLiteral("歌词") << QStringLiteral("ab\r\ncd");
     }
 
-    void editing()
+    void anEditablePaneTakesTypingAndAReadOnlyOneDoesNot()
     {
         QFETCH(Editing, editing);
         QFETCH(QString, text);

@@ -429,6 +429,22 @@ void TextPane::paintEvent(QPaintEvent *event)
 
 void TextPane::keyPressEvent(QKeyEvent *event)
 {
+    if (moveByKey(event))
+        return;
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        return;
+    }
+    if (isReadOnly() || !editByKey(event))
+        QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool TextPane::moveByKey(QKeyEvent *event)
+{
     struct KeyMove
     {
         QKeySequence::StandardKey key;
@@ -457,62 +473,52 @@ void TextPane::keyPressEvent(QKeyEvent *event)
         {QKeySequence::MoveToEndOfDocument, Move::endOfText, Selecting::no},
         {QKeySequence::SelectEndOfDocument, Move::endOfText, Selecting::yes},
     }};
-    for (const KeyMove &keyMove : keyMoves) {
-        if (!event->matches(keyMove.key))
-            continue;
-        const bool vertical = keyMove.move == Move::previousLine ||
-            keyMove.move == Move::nextLine || keyMove.move == Move::previousPage ||
-            keyMove.move == Move::nextPage;
-        if (vertical && wantedX_ < 0) {
-            const qsizetype line = lineOf(caret_);
-            wantedX_ = width(linetext(line), caret_ - lineStart(line));
-        }
-        const qsizetype position = moved(keyMove.move);
-        if (!vertical)
-            wantedX_ = -1;
-        // A page key turns the view by a page, as well as the caret.
-        if (keyMove.move == Move::previousPage || keyMove.move == Move::nextPage) {
-            const qsizetype page =
-                keyMove.move == Move::nextPage ? visibleLines() : -visibleLines();
-            verticalScrollBar()->setValue(static_cast<int>(firstVisibleLine() + page));
-        }
-        moveCaret(position, keyMove.selecting);
-        return;
+    const auto found =
+        std::find_if(keyMoves.begin(), keyMoves.end(),
+                     [event](const KeyMove &keyMove) { return event->matches(keyMove.key); });
+    if (found == keyMoves.end())
+        return false;
+    const Move move = found->move;
+    const bool page = move == Move::previousPage || move == Move::nextPage;
+    const bool vertical = page || move == Move::previousLine || move == Move::nextLine;
+    if (vertical && wantedX_ < 0) {
+        const qsizetype line = lineOf(caret_);
+        wantedX_ = width(linetext(line), caret_ - lineStart(line));
     }
-    if (event->matches(QKeySequence::SelectAll)) {
-        selectAll();
-        return;
+    const qsizetype position = moved(move);
+    if (!vertical)
+        wantedX_ = -1;
+    // A page key turns the view by a page, as well as the caret.
+    if (page) {
+        const qsizetype turn = move == Move::nextPage ? visibleLines() : -visibleLines();
+        verticalScrollBar()->setValue(static_cast<int>(firstVisibleLine() + turn));
     }
-    if (event->matches(QKeySequence::Copy)) {
-        copy();
-        return;
-    }
-    if (isReadOnly()) {
-        QAbstractScrollArea::keyPressEvent(event);
-        return;
-    }
+    moveCaret(position, found->selecting);
+    return true;
+}
 
+bool TextPane::editByKey(QKeyEvent *event)
+{
     if (event->matches(QKeySequence::Paste)) {
         paste();
-        return;
+        return true;
     }
     if (event->matches(QKeySequence::Cut)) {
         cut();
-        return;
+        return true;
     }
     if (event->matches(QKeySequence::InsertParagraphSeparator) ||
         event->matches(QKeySequence::InsertLineSeparator)) {
         replaceSelection(u"\r\n");
-        return;
+        return true;
     }
-    const bool erasing = event->key() == Qt::Key_Backspace || event->matches(QKeySequence::Delete);
-    if (erasing) {
+    if (event->key() == Qt::Key_Backspace || event->matches(QKeySequence::Delete)) {
         if (anchor_ == caret_) {
             anchor_ = moved(event->key() == Qt::Key_Backspace ? Move::previousCharacter
                                                               : Move::nextCharacter);
         }
         replaceSelection({});
-        return;
+        return true;
     }
     // A Ctrl key is a command, not typing; Ctrl with Alt is how some keyboards reach a character.
     const Qt::KeyboardModifiers modifiers = event->modifiers();
@@ -522,11 +528,10 @@ void TextPane::keyPressEvent(QKeyEvent *event)
     const bool printable = !command && !typed.isEmpty() &&
         std::none_of(typed.begin(), typed.end(),
                      [](QChar unit) { return isControl(unit.unicode()); });
-    if (printable) {
-        replaceSelection(typed);
-        return;
-    }
-    QAbstractScrollArea::keyPressEvent(event);
+    if (!printable)
+        return false;
+    replaceSelection(typed);
+    return true;
 }
 
 void TextPane::mousePressEvent(QMouseEvent *event)

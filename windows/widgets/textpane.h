@@ -101,6 +101,11 @@ private:
     [[nodiscard]] qsizetype positionAt(QPoint point) const;
     [[nodiscard]] qsizetype moved(Move move) const;
 
+    // The keys that move the caret, with or without selecting; false for any other key.
+    bool moveByKey(QKeyEvent *event);
+    // The keys that edit an editable pane; false for a key that does not.
+    bool editByKey(QKeyEvent *event);
+
     // Finds the lines and the widest of them, for the whole text.
     void layoutLines();
     void fontChanged();

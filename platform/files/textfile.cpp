@@ -17,26 +17,26 @@ namespace {
 class Descriptor
 {
 public:
-    explicit Descriptor(int descriptor) : value(descriptor) { }
+    explicit Descriptor(int descriptor) : value_(descriptor) { }
     ~Descriptor()
     {
-        if (value >= 0)
-            ::close(value);
+        if (value_ >= 0)
+            ::close(value_);
     }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
 
-    [[nodiscard]] int get() const { return value; }
+    [[nodiscard]] int get() const { return value_; }
     // Closes now, so that a failure to close (a full disk on some file systems) can be told.
     [[nodiscard]] bool close()
     {
-        const int descriptor = value;
-        value = -1;
+        const int descriptor = value_;
+        value_ = -1;
         return ::close(descriptor) == 0;
     }
 
 private:
-    int value;
+    int value_;
 };
 
 // What a new file's permissions would be: read and write for all, less the process's creation

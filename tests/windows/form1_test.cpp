@@ -2,6 +2,7 @@
 
 #include "tests/support/scripteduserinterface.h"
 #include "tests/support/windowfixture.h"
+#include "version.h"
 #include "windows/form1.h"
 
 #include <QEventLoop>
@@ -73,7 +74,7 @@ private slots:
 
     void windowHasItsTitleSizeAndNoTitleBarButtons()
     {
-        QCOMPARE(form->windowTitle(), QStringLiteral("QuillamyV1.6.0"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("QuillamyV") + QString::fromLatin1(quillamy::version));
         QCOMPARE(form->size(), QSize(853, 453));
         QCOMPARE(form->minimumSize(), form->maximumSize());
         const Qt::WindowFlags flags = form->windowFlags();

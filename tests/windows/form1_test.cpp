@@ -1,5 +1,6 @@
 // The main window through its real widgets, with a scripted user interface.
 
+#include "platform/desktop/fonts.h"
 #include "tests/support/scripteduserinterface.h"
 #include "tests/support/windowfixture.h"
 #include "version.h"
@@ -27,6 +28,14 @@ const QColor white(255, 255, 255);
 const QColor purple(192, 0, 192);
 
 } // namespace
+
+// Whether a control is shown, and whether it can be used, at start.
+enum class Shown { no, yes };
+enum class Usable { no, yes };
+
+Q_DECLARE_METATYPE(Shown)
+Q_DECLARE_METATYPE(Usable)
+Q_DECLARE_METATYPE(quillamy::desktop::Weight)
 
 class Form1Test : public QObject, protected WindowFixture
 {
@@ -74,7 +83,8 @@ private slots:
 
     void windowHasItsTitleSizeAndNoTitleBarButtons()
     {
-        QCOMPARE(form->windowTitle(), QStringLiteral("QuillamyV") + QString::fromLatin1(quillamy::version));
+        QCOMPARE(form->windowTitle(),
+                 QStringLiteral("QuillamyV") + QString::fromLatin1(quillamy::version));
         QCOMPARE(form->size(), QSize(853, 453));
         QCOMPARE(form->minimumSize(), form->maximumSize());
         const Qt::WindowFlags flags = form->windowFlags();
@@ -92,36 +102,40 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("place");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<bool>("shown");
-        QTest::addColumn<bool>("usable");
+        QTest::addColumn<Shown>("shown");
+        QTest::addColumn<Usable>("usable");
         // Positions are in pixels, 15 twips to a pixel; option buttons relative to their frame.
-        QTest::newRow("Text1") << "Text1" << QRect(24, 24, 409, 257) << "" << true << true;
-        QTest::newRow("Text2") << "Text2" << QRect(432, 24, 409, 257) << "" << true << true;
-        QTest::newRow("Command1") << "Command1" << QRect(32, 360, 113, 41) << "加载歌词" << true
-                                  << true;
+        QTest::newRow("Text1") << "Text1" << QRect(24, 24, 409, 257) << "" << Shown::yes
+                               << Usable::yes;
+        QTest::newRow("Text2") << "Text2" << QRect(432, 24, 409, 257) << "" << Shown::yes
+                               << Usable::yes;
+        QTest::newRow("Command1") << "Command1" << QRect(32, 360, 113, 41) << "加载歌词"
+                                  << Shown::yes << Usable::yes;
         QTest::newRow("Command2") << "Command2" << QRect(304, 360, 129, 41) << "转换成TXT格式"
-                                  << true << false;
-        QTest::newRow("Command3") << "Command3" << QRect(624, 344, 81, 57) << "生成TXT" << true
-                                  << false;
-        QTest::newRow("Command4") << "Command4" << QRect(784, 0, 33, 25) << "×" << true << true;
-        QTest::newRow("Command5") << "Command5" << QRect(784, 296, 57, 25) << "显示错误" << false
-                                  << true;
+                                  << Shown::yes << Usable::no;
+        QTest::newRow("Command3") << "Command3" << QRect(624, 344, 81, 57) << "生成TXT"
+                                  << Shown::yes << Usable::no;
+        QTest::newRow("Command4") << "Command4" << QRect(784, 0, 33, 25) << "×" << Shown::yes
+                                  << Usable::yes;
+        QTest::newRow("Command5") << "Command5" << QRect(784, 296, 57, 25) << "显示错误"
+                                  << Shown::no << Usable::yes;
         QTest::newRow("Label1") << "Label1" << QRect(104, 288, 665, 41) << "TXT文件将生成在："
-                                << false << true;
+                                << Shown::no << Usable::yes;
         QTest::newRow("Label2") << "Label2" << QRect(248, 424, 393, 17)
-                                << "Quillamy 歌词转换 · 制作：Quillamy 开发组" << true << true;
-        QTest::newRow("Frame1") << "Frame1" << QRect(712, 336, 129, 65) << "保存目录" << true
-                                << true;
-        QTest::newRow("Option1") << "Option1" << QRect(8, 16, 105, 17) << "保存到默认目录" << true
-                                 << true;
-        QTest::newRow("Option2") << "Option2" << QRect(8, 40, 97, 17) << "保存到新目录" << true
-                                 << true;
-        QTest::newRow("Frame2") << "Frame2" << QRect(472, 336, 121, 65) << "保存文件名" << true
-                                << true;
-        QTest::newRow("Option3") << "Option3" << QRect(8, 16, 105, 17) << "原文件名" << true
-                                 << true;
-        QTest::newRow("Option4") << "Option4" << QRect(8, 40, 97, 17) << "自定义文件名" << true
-                                 << true;
+                                << "Quillamy 歌词转换 · 制作：Quillamy 开发组" << Shown::yes
+                                << Usable::yes;
+        QTest::newRow("Frame1") << "Frame1" << QRect(712, 336, 129, 65) << "保存目录" << Shown::yes
+                                << Usable::yes;
+        QTest::newRow("Option1") << "Option1" << QRect(8, 16, 105, 17) << "保存到默认目录"
+                                 << Shown::yes << Usable::yes;
+        QTest::newRow("Option2") << "Option2" << QRect(8, 40, 97, 17) << "保存到新目录"
+                                 << Shown::yes << Usable::yes;
+        QTest::newRow("Frame2") << "Frame2" << QRect(472, 336, 121, 65) << "保存文件名"
+                                << Shown::yes << Usable::yes;
+        QTest::newRow("Option3") << "Option3" << QRect(8, 16, 105, 17) << "原文件名" << Shown::yes
+                                 << Usable::yes;
+        QTest::newRow("Option4") << "Option4" << QRect(8, 40, 97, 17) << "自定义文件名"
+                                 << Shown::yes << Usable::yes;
     }
 
     void controlsStandWhereTheLayoutPutsThem()
@@ -129,13 +143,13 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QRect, place);
         QFETCH(QString, caption);
-        QFETCH(bool, shown);
-        QFETCH(bool, usable);
+        QFETCH(Shown, shown);
+        QFETCH(Usable, usable);
         QWidget *widget = form->findChild<QWidget *>(name);
         QVERIFY(widget != nullptr);
         QCOMPARE(widget->geometry(), place);
-        QCOMPARE(widget->isVisible(), shown);
-        QCOMPARE(widget->isEnabled(), usable);
+        QCOMPARE(widget->isVisible(), shown == Shown::yes);
+        QCOMPARE(widget->isEnabled(), usable == Usable::yes);
         QString shownCaption;
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
             shownCaption = button->text();
@@ -206,16 +220,17 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("family");
         QTest::addColumn<qreal>("points");
-        QTest::addColumn<bool>("bold");
+        QTest::addColumn<quillamy::desktop::Weight>("weight");
         QTest::addColumn<QStringList>("substitutes");
         const QStringList kaiti {QStringLiteral("KaiTi"), QStringLiteral("AR PL UKai CN")};
         const QStringList heiti {QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Zen Hei")};
         QTest::newRow("Text2") << "Text2"
-                               << "楷体_GB2312" << 12.0 << false << kaiti;
+                               << "楷体_GB2312" << 12.0 << quillamy::desktop::Weight::normal
+                               << kaiti;
         QTest::newRow("Command4") << "Command4"
-                                  << "黑体" << 18.0 << true << heiti;
+                                  << "黑体" << 18.0 << quillamy::desktop::Weight::bold << heiti;
         QTest::newRow("Label1") << "Label1"
-                                << "黑体" << 15.0 << false << heiti;
+                                << "黑体" << 15.0 << quillamy::desktop::Weight::normal << heiti;
     }
 
     void controlsHaveTheirFonts()
@@ -223,12 +238,12 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, family);
         QFETCH(qreal, points);
-        QFETCH(bool, bold);
+        QFETCH(quillamy::desktop::Weight, weight);
         QFETCH(QStringList, substitutes);
         const QFont font = form->findChild<QWidget *>(name)->font();
         QCOMPARE(font.family(), family);
         QCOMPARE(font.pointSizeF(), points);
-        QCOMPARE(font.bold(), bold);
+        QCOMPARE(font.bold(), weight == quillamy::desktop::Weight::bold);
         // The family is drawn with one of its substitutes, so that the Chinese text shows.
         QVERIFY2(substitutes.contains(QFontInfo(font).family()),
                  qPrintable(QFontInfo(font).family()));

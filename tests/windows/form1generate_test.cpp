@@ -31,6 +31,10 @@ const Message written {QStringLiteral("恭喜，成功写入TXT！"), QStringLit
 
 } // namespace
 
+// Whether a generate command shows the save dialog.
+enum class Dialog { none, save };
+Q_DECLARE_METATYPE(Dialog)
+
 class Form1GenerateTest : public QObject, protected WindowFixture
 {
     Q_OBJECT
@@ -147,21 +151,21 @@ private slots:
     {
         QTest::addColumn<QString>("folderOption");
         QTest::addColumn<QString>("nameOption");
-        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<Dialog>("dialog");
         QTest::newRow("Option1 Option3") << "Option1"
-                                         << "Option3" << false;
+                                         << "Option3" << Dialog::none;
         QTest::newRow("Option1 Option4") << "Option1"
-                                         << "Option4" << true;
+                                         << "Option4" << Dialog::save;
         QTest::newRow("Option2 Option3") << "Option2"
-                                         << "Option3" << true;
+                                         << "Option3" << Dialog::save;
         QTest::newRow("Option2 Option4") << "Option2"
-                                         << "Option4" << true;
+                                         << "Option4" << Dialog::save;
     }
     void theOptionButtonsChooseTheSaveDialog()
     {
         QFETCH(QString, folderOption);
         QFETCH(QString, nameOption);
-        QFETCH(bool, dialog);
+        QFETCH(Dialog, dialog);
         const QString target = folder(QStringLiteral("pairs"));
         storeDefaultDir(target);
         const QString chosen =
@@ -176,11 +180,12 @@ private slots:
         click("Command3");
 
         const auto asked = ui->requestsOf(Request::Kind::saveFile);
-        QCOMPARE(asked.size(), dialog ? 1u : 0u);
+        QCOMPARE(asked.size(), dialog == Dialog::save ? 1u : 0u);
         QCOMPARE(ui->messages().back(), written);
-        const QString path = dialog ? chosen : QDir(target).filePath(QStringLiteral("song.txt"));
+        const QString path =
+            dialog == Dialog::save ? chosen : QDir(target).filePath(QStringLiteral("song.txt"));
         QCOMPARE(readBytes(path), expected());
-        if (dialog)
+        if (dialog == Dialog::save)
             QCOMPARE(asked.front().detail, QDir(target).filePath(QStringLiteral("song.txt")));
     }
 

@@ -36,6 +36,10 @@ using windows::NameOption;
 Q_DECLARE_METATYPE(DirectoryOption)
 Q_DECLARE_METATYPE(NameOption)
 
+// Whether a generate command shows the save dialog.
+enum class Dialog { none, save };
+Q_DECLARE_METATYPE(Dialog)
+
 namespace {
 
 QByteArray gb18030(const QString &text)
@@ -207,21 +211,21 @@ private slots:
     {
         QTest::addColumn<DirectoryOption>("directory");
         QTest::addColumn<NameOption>("name");
-        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<Dialog>("dialog");
         QTest::newRow("default folder, lyric name")
-            << DirectoryOption::defaultDirectory << NameOption::lyricName << false;
+            << DirectoryOption::defaultDirectory << NameOption::lyricName << Dialog::none;
         QTest::newRow("default folder, own name")
-            << DirectoryOption::defaultDirectory << NameOption::customName << true;
+            << DirectoryOption::defaultDirectory << NameOption::customName << Dialog::save;
         QTest::newRow("new folder, lyric name")
-            << DirectoryOption::newDirectory << NameOption::lyricName << true;
+            << DirectoryOption::newDirectory << NameOption::lyricName << Dialog::save;
         QTest::newRow("new folder, own name")
-            << DirectoryOption::newDirectory << NameOption::customName << true;
+            << DirectoryOption::newDirectory << NameOption::customName << Dialog::save;
     }
     void everyOptionPair()
     {
         QFETCH(DirectoryOption, directory);
         QFETCH(NameOption, name);
-        QFETCH(bool, dialog);
+        QFETCH(Dialog, dialog);
         const QString target = folder(QStringLiteral("pairs"));
         storeDefaultDir(target);
         // A confirmed name without an extension gives a file without one.
@@ -236,8 +240,8 @@ private slots:
 
         QCOMPARE(userInterface.messages(), (std::vector<Message> {written}));
         const auto asked = userInterface.requestsOf(Request::Kind::saveFile);
-        QCOMPARE(asked.size(), dialog ? 1u : 0u);
-        if (dialog) {
+        QCOMPARE(asked.size(), dialog == Dialog::save ? 1u : 0u);
+        if (dialog == Dialog::save) {
             QCOMPARE(asked.front().detail, QDir(target).filePath(QStringLiteral("song.txt")));
             QCOMPARE(readBytes(chosen), expected);
             QVERIFY(!QFile::exists(QDir(target).filePath(QStringLiteral("song.txt"))));

@@ -24,6 +24,10 @@ using quillamy::windows::TextPane;
 
 Q_DECLARE_METATYPE(Editing)
 
+// How a selection is made with the mouse: dragging, or a click and a shift-click.
+enum class Click { drag, shift };
+Q_DECLARE_METATYPE(Click)
+
 namespace {
 
 const QString untouched = QStringLiteral("clipboard before the copy");
@@ -193,26 +197,26 @@ private slots:
         QTest::addColumn<int>("released");
         // Where the pointer is let go, from the caret place of `released`.
         QTest::addColumn<QPoint>("beyond");
-        QTest::addColumn<bool>("shiftClick");
+        QTest::addColumn<Click>("click");
         QTest::addColumn<QString>("selected");
 
         QTest::newRow("drag over part of two lines")
-            << 1 << 7 << QPoint() << false << QStringLiteral("bc\r\nde");
+            << 1 << 7 << QPoint() << Click::drag << QStringLiteral("bc\r\nde");
         QTest::newRow("drag backwards")
-            << 7 << 1 << QPoint() << false << QStringLiteral("bc\r\nde");
+            << 7 << 1 << QPoint() << Click::drag << QStringLiteral("bc\r\nde");
         QTest::newRow("click and shift-click")
-            << 1 << 7 << QPoint() << true << QStringLiteral("bc\r\nde");
+            << 1 << 7 << QPoint() << Click::shift << QStringLiteral("bc\r\nde");
         QTest::newRow("drag past the end of a line")
-            << 1 << 7 << QPoint(200, 0) << false << QStringLiteral("bc\r\ndef");
+            << 1 << 7 << QPoint(200, 0) << Click::drag << QStringLiteral("bc\r\ndef");
         QTest::newRow("drag below the last line")
-            << 1 << 7 << QPoint(0, 150) << false << QStringLiteral("bc\r\ndef\r\n");
+            << 1 << 7 << QPoint(0, 150) << Click::drag << QStringLiteral("bc\r\ndef\r\n");
         QTest::newRow("drag left of the text")
-            << 7 << 6 << QPoint(-40, 0) << false << QStringLiteral("de");
+            << 7 << 6 << QPoint(-40, 0) << Click::drag << QStringLiteral("de");
         QTest::newRow("let go in the first half of a character")
-            << 1 << 6 << QPoint(2, 0) << false << QStringLiteral("bc\r\nd");
+            << 1 << 6 << QPoint(2, 0) << Click::drag << QStringLiteral("bc\r\nd");
         QTest::newRow("let go in the second half of a character")
-            << 1 << 7 << QPoint(-2, 0) << false << QStringLiteral("bc\r\nde");
-        QTest::newRow("a click selects nothing") << 6 << 6 << QPoint() << false << QString();
+            << 1 << 7 << QPoint(-2, 0) << Click::drag << QStringLiteral("bc\r\nde");
+        QTest::newRow("a click selects nothing") << 6 << 6 << QPoint() << Click::drag << QString();
     }
 
     void theMouseMovesTheCaretAndSelects()
@@ -220,12 +224,12 @@ private slots:
         QFETCH(int, pressed);
         QFETCH(int, released);
         QFETCH(QPoint, beyond);
-        QFETCH(bool, shiftClick);
+        QFETCH(Click, click);
         QFETCH(QString, selected);
         fill(pane(), QStringLiteral("abc\r\ndef\r\n"));
         const QPoint from = pane()->caretRect(pressed).center();
         const QPoint to = pane()->caretRect(released).center() + beyond;
-        if (shiftClick) {
+        if (click == Click::shift) {
             QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, from);
             QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ShiftModifier, to);
         } else {

@@ -1,7 +1,7 @@
 // The desktop program: the main window on the real desktop. An optional argument names a lyric
 // file to load at start, as the load button loads the file its dialog gives.
 
-#include "app/startup.h"
+#include "app/commandline.h"
 #include "platform/desktop/paths.h"
 #include "platform/desktop/qtuserinterface.h"
 #include "platform/desktop/translations.h"
@@ -12,12 +12,39 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <cstdio>
+
+namespace {
+
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     using namespace quillamy;
+    // --help and --version are answered before Qt looks for a display.
+    QStringList given;
+    for (int k = 0; k < argc; ++k)
+        given.append(QString::fromLocal8Bit(argv[k]));
+    if (const app::StartAction asked = app::readCommandLine(given).action;
+        asked == app::StartAction::showHelp || asked == app::StartAction::showVersion) {
+        print(stdout, asked == app::StartAction::showHelp ? app::helpText() : app::versionText());
+        return 0;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillamy"));
     QApplication::setApplicationVersion(QString::fromLatin1(version));
+    // Qt has taken its own options, such as -platform, out of the arguments by now.
+    const app::StartRequest request = app::readCommandLine(QApplication::arguments());
+    if (request.action == app::StartAction::refuse) {
+        print(stderr, app::refusalText(request.error));
+        return 2;
+    }
     // The coloured button faces need a style that paints buttons in their palette's colour.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     desktop::installQtTranslation(&application);
@@ -26,7 +53,7 @@ int main(int argc, char *argv[])
     windows::Form1 form1(userInterface, output::SettingsFile(desktop::settingsDirectory()));
     form1.show();
 
-    if (const std::optional<QString> path = app::startLyric(QApplication::arguments()))
+    if (const std::optional<QString> path = request.lyricFile)
         QTimer::singleShot(0, &form1, [&form1, path] { form1.loadLyric(*path); });
     return QApplication::exec();
 }

@@ -1,0 +1,126 @@
+#include "app/commandline.h"
+
+#include "app/startup.h"
+#include "version.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace quillamy::app {
+
+namespace {
+
+QString quoted(const QString &text)
+{
+    return QStringLiteral("“") + text + QStringLiteral("”");
+}
+
+const QStringList knownOptions {QStringLiteral("-h"), QStringLiteral("--help"),
+                                QStringLiteral("-help"), QStringLiteral("--version"),
+                                QStringLiteral("-version")};
+
+// The options of the line, as they were written, up to a "--".
+QStringList optionsOf(const QStringList &arguments)
+{
+    QStringList options;
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument == QStringLiteral("--"))
+            break;
+        if (argument.size() > 1 && argument.startsWith(QLatin1Char('-')))
+            options.append(argument);
+    }
+    return options;
+}
+
+// What is wrong with an option that the program knows but that was given a value, such as
+// "--version=2", or nothing.
+QString valueMistake(const QStringList &arguments)
+{
+    for (const QString &option : optionsOf(arguments)) {
+        const QString name = option.section(QLatin1Char('='), 0, 0);
+        if (name != option && knownOptions.contains(name))
+            return QStringLiteral("选项") + quoted(name) + QStringLiteral("不接受值");
+    }
+    return {};
+}
+
+// The first option that the program does not know, as it was written.
+QString unknownOption(const QStringList &arguments)
+{
+    for (const QString &option : optionsOf(arguments)) {
+        const QString name = option.section(QLatin1Char('='), 0, 0);
+        if (!knownOptions.contains(name))
+            return QStringLiteral("未知选项") + quoted(name);
+    }
+    return QStringLiteral("命令行有误");
+}
+
+} // namespace
+
+StartRequest readCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("显示本帮助"));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("显示版本"));
+    // "-stylesheet" is one unknown option, not "-s -t -y ... -h ..." asking for help.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(help);
+    parser.addOption(version);
+    const bool parsed = parser.parse(arguments);
+
+    StartRequest request;
+    if (const QString mistake = valueMistake(arguments); !mistake.isEmpty()) {
+        request.action = StartAction::refuse;
+        request.error = mistake;
+    } else if (parser.isSet(help)) {
+        request.action = StartAction::showHelp;
+    } else if (parser.isSet(version)) {
+        request.action = StartAction::showVersion;
+    } else if (!parsed) {
+        request.action = StartAction::refuse;
+        request.error = unknownOption(arguments);
+    } else if (const QStringList files = parser.positionalArguments(); files.size() > 1) {
+        request.action = StartAction::refuse;
+        request.error = QStringLiteral("只能给出一个歌词文件");
+    } else {
+        request.lyricFile = startLyric(QStringList {arguments.value(0)} + files);
+    }
+    return request;
+}
+
+QString helpText()
+{
+    return QStringLiteral(
+        R"(用法：quillamy [选项] [歌词文件]
+
+Quillamy 把 LRC 歌词文件转换成纯文本文件：左栏显示带行号的歌词文件，“转换成TXT格式”把它
+转换到右栏（艺术家、歌曲和所属专辑写在开头，每个有效的时间标记给出一行歌词，全部按时间
+排序），问题窗口列出格式有误的标记和行，“生成TXT”把结果写成 .txt 文件。
+
+给出歌词文件时，程序启动后立即加载它，如同“加载歌词”加载对话框选中的文件。
+
+选项：
+  -h, --help          显示本帮助
+  --version           显示版本
+
+Qt 的通用选项（如 -platform 和 -style）也可使用。
+
+退出状态：0 正常结束；2 命令行有误。
+
+命令行转换请用 lrc2txt(1)。
+)");
+}
+
+QString versionText()
+{
+    return QStringLiteral("quillamy ") + QString::fromLatin1(version) + QLatin1Char('\n');
+}
+
+QString refusalText(const QString &error)
+{
+    return QStringLiteral("quillamy: ") + error +
+        QStringLiteral("\n请用“quillamy --help”查看用法。\n");
+}
+
+} // namespace quillamy::app

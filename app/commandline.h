@@ -1,0 +1,34 @@
+#pragma once
+
+// What the desktop program is asked to do by its command line: show its help, show its version,
+// or start, with a lyric file to load at once or without one. This is decided before any window
+// opens, so that --help and --version work without a display.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace quillamy::app {
+
+enum class StartAction { showHelp, showVersion, start, refuse };
+
+struct StartRequest
+{
+    StartAction action = StartAction::start;
+    // With start: the lyric file that the command line names, as startLyric gives it, or nothing.
+    std::optional<QString> lyricFile;
+    // With refuse: what is wrong, in one line without the program's name.
+    QString error;
+};
+
+// Reads the arguments, the program's name first. --help wins over --version, and both win over
+// a mistake elsewhere on the line, but not over a value given to one of them.
+[[nodiscard]] StartRequest readCommandLine(const QStringList &arguments);
+
+[[nodiscard]] QString helpText();
+[[nodiscard]] QString versionText();
+// The lines that a refused command line prints on standard error.
+[[nodiscard]] QString refusalText(const QString &error);
+
+} // namespace quillamy::app

@@ -39,6 +39,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillamy"));
     QApplication::setApplicationVersion(QString::fromLatin1(version));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.quillamy.Quillamy"));
     // Qt has taken its own options, such as -platform, out of the arguments by now.
     const app::StartRequest request = app::readCommandLine(QApplication::arguments());
     if (request.action == app::StartAction::refuse) {

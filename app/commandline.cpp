@@ -60,22 +60,22 @@ QString unknownOption(const QStringList &arguments)
 StartRequest readCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("显示本帮助"));
-    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("显示版本"));
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("显示本帮助"));
+    const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("显示版本"));
     // "-stylesheet" is one unknown option, not "-s -t -y ... -h ..." asking for help.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOption(help);
-    parser.addOption(version);
+    parser.addOption(helpOption);
+    parser.addOption(versionOption);
     const bool parsed = parser.parse(arguments);
 
     StartRequest request;
     if (const QString mistake = valueMistake(arguments); !mistake.isEmpty()) {
         request.action = StartAction::refuse;
         request.error = mistake;
-    } else if (parser.isSet(help)) {
+    } else if (parser.isSet(helpOption)) {
         request.action = StartAction::showHelp;
-    } else if (parser.isSet(version)) {
+    } else if (parser.isSet(versionOption)) {
         request.action = StartAction::showVersion;
     } else if (!parsed) {
         request.action = StartAction::refuse;

@@ -1,6 +1,7 @@
 #pragma once
 
-// The settings file: one line holding the default output directory, CR LF, in GB18030.
+// The settings file: one line holding the default output directory, CR LF, in GB18030. Beside it,
+// in a file of its own, the folder of the lyric file loaded last, where the open dialog starts.
 
 #include "platform/files/outcome.h"
 
@@ -28,6 +29,17 @@ public:
     // Stores `defaultdir`, creating the settings folder and its parents when they are missing.
     // A failure leaves an older settings file as it was.
     [[nodiscard]] files::Outcome<void> writeDefaultDir(std::u16string_view defaultdir) const;
+
+    // The file "lyric folder.dat" in the same directory: one line, the folder, CR LF, in UTF-8.
+    [[nodiscard]] std::filesystem::path lyricFolderPath() const;
+
+    // The folder of the lyric file loaded last: the whole first line, empty when none is
+    // stored. A missing or unreadable file is a failure with its reason.
+    [[nodiscard]] files::Outcome<std::u16string> readLyricFolder() const;
+
+    // Stores `folder` as the lyric folder, creating the settings folder when it is missing and
+    // replacing the file whole. The default output directory's file is not touched.
+    [[nodiscard]] files::Outcome<void> writeLyricFolder(std::u16string_view folder) const;
 
 private:
     std::filesystem::path directory_;

@@ -7,6 +7,7 @@
 #include "platform/desktop/userinterface.h"
 #include "version.h"
 #include "windows/appicon.h"
+#include "windows/buttonface.h"
 #include "windows/colours.h"
 #include "windows/geometry.h"
 #include "windows/preview.h"
@@ -41,6 +42,9 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, Q
     // button as one over its background.
     pushButton->setMouseTracking(true);
     pushButton->installEventFilter(parent);
+    // Enter and the keypad's Enter press the focused button, as Space does. The window is no
+    // dialog, so no button is its default one.
+    pushButton->setAutoDefault(true);
     return pushButton;
 }
 
@@ -50,6 +54,8 @@ QRadioButton *option(QGroupBox *frame, const char *name, const QString &caption,
     radioButton->setObjectName(QString::fromLatin1(name));
     radioButton->setGeometry(place);
     setBackground(radioButton, colours::green);
+    // A button fills its background with its Button colour unless told otherwise.
+    radioButton->setBackgroundRole(QPalette::Window);
     return radioButton;
 }
 
@@ -85,6 +91,7 @@ QStringList lyricFilters()
 
 QString makerPage()
 {
+    // The one place of the maker's address.
     return QStringLiteral("https://github.com/quillamy/quillamy");
 }
 
@@ -125,6 +132,7 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
 
     text1_->setObjectName(QStringLiteral("Text1"));
     text1_->setGeometry(twips(360, 360, 6135, 3855));
+    text1_->setFont(desktop::readableSongti(9));
 
     text2_->setObjectName(QStringLiteral("Text2"));
     text2_->setGeometry(twips(6480, 360, 6135, 3855));
@@ -134,13 +142,13 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
     command2_->setEnabled(false);
 
     command3_->setEnabled(false);
-    setColour(command3_, QPalette::Button, colours::white);
+    setFace(command3_, colours::white);
 
     command4_->setFont(desktop::windowFont(desktop::heiti, 18, desktop::Weight::bold));
     command4_->setToolTip(QStringLiteral("Close"));
-    setColour(command4_, QPalette::Button, colours::red);
+    setFace(command4_, colours::red);
 
-    setColour(command5_, QPalette::Button, colours::orange);
+    setFace(command5_, colours::orange);
     command5_->hide();
 
     label1_->setFont(desktop::windowFont(desktop::heiti, 15));
@@ -159,6 +167,14 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
 
     option1_->setChecked(true);
     option3_->setChecked(true);
+
+    // The open dialog starts where the last session loaded its lyric file, while that folder
+    // is there.
+    if (const files::Outcome<std::u16string> folder = generator_.settings().readLyricFolder()) {
+        const QString stored = desktop::qtText(std::u16string_view(*folder));
+        if (!stored.isEmpty() && QFileInfo(stored).isDir())
+            lyricFolder_ = stored;
+    }
 
     // Labels and frames take no focus; disabled and hidden buttons are skipped.
     const std::array<QWidget *, 11> focusOrder {text1_,   command1_, command2_, command3_,
@@ -182,7 +198,8 @@ Form1::~Form1()
 
 void Form1::command1Click()
 {
-    const std::optional<QString> path = userInterface_.askOpenFile(this, lyricFilters());
+    const std::optional<QString> path =
+        userInterface_.askOpenFile(this, lyricFolder_, lyricFilters());
     if (!path)
         return;
     loadLyric(*path);
@@ -203,13 +220,16 @@ void Form1::loadLyric(const QString &path)
     ++loadcount_;
     if (loadcount_ != 1)
         resetall();
+    rememberLyricFolder();
 
     // The file is read whole and released before anything is shown. A file that cannot be read
-    // ends the command quietly: the convert button stays as it was.
+    // ends the command with the reason: the convert button stays as it was.
     const files::Outcome<files::DecodedText> lyric =
         output::readLyric(desktop::filesystemPath(lrcpath_));
-    if (!lyric)
+    if (!lyric) {
+        tell(unreadableLyric(lrcpath_, lyric.error()));
         return;
+    }
     text1_->setText(desktop::qtText(previewText(lyric->text)));
     command2_->setEnabled(true);
 }
@@ -256,7 +276,7 @@ void Form1::command3Click()
 
 void Form1::command3MouseMove()
 {
-    setColour(command3_, QPalette::Button, colours::purple);
+    setFace(command3_, colours::purple);
     // The first movement over the button shows where the result will go; later captions come
     // only from storing a directory.
     if (!label1_->isHidden())
@@ -267,7 +287,7 @@ void Form1::command3MouseMove()
 
 void Form1::backgroundMouseMove()
 {
-    setColour(command3_, QPalette::Button, colours::white);
+    setFace(command3_, colours::white);
 }
 
 void Form1::command4Click()
@@ -290,10 +310,25 @@ void Form1::label1Click()
 void Form1::label2Click()
 {
     const QUrl page(makerPage());
-    if (userInterface_.openUrl(page))
+    userInterface_.openUrl(this, page, [this, page](const files::Outcome<void> &opened) {
+        if (!opened) {
+            tell({QStringLiteral("无法打开网页“%1”：%2")
+                      .arg(page.toString(), desktop::qtText(opened.error().reason)),
+                  QStringLiteral("错误"), desktop::Icon::critical});
+        }
+    });
+}
+
+void Form1::rememberLyricFolder()
+{
+    // Kept for the session, and in its own file for the next one. A folder that cannot be
+    // stored is only a convenience lost: the load goes on without a word about it. The file is
+    // written only when the folder changes.
+    const QString folder = QFileInfo(lrcpath_).absolutePath();
+    if (folder == lyricFolder_)
         return;
-    tell({QStringLiteral("无法打开网页“%1”：没有找到能打开它的程序").arg(page.toString()),
-          QStringLiteral("错误"), desktop::Icon::critical});
+    lyricFolder_ = folder;
+    (void)generator_.settings().writeLyricFolder(desktop::u16View(lyricFolder_));
 }
 
 void Form1::showProblems()

@@ -53,6 +53,9 @@ public:
     [[nodiscard]] std::int64_t loadcount() const { return loadcount_; }
     [[nodiscard]] const conversion::Workspace &workspace() const { return workspace_; }
     [[nodiscard]] const Generator &generator() const { return generator_; }
+    // Where the open dialog starts: the folder of the lyric file loaded last, in this session or
+    // the one before; empty before the first.
+    [[nodiscard]] const QString &lyricFolder() const { return lyricFolder_; }
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -73,6 +76,7 @@ private:
     void label2Click();
 
     void resetall();
+    void rememberLyricFolder();
     void showProblems();
     void tell(const desktop::Message &message);
 
@@ -80,6 +84,7 @@ private:
     conversion::Workspace workspace_;
     Generator generator_;
     QString lrcpath_;
+    QString lyricFolder_;
     std::int64_t loadcount_ = 0;
     QPointer<Wrongfrm> wrongfrm_;
 

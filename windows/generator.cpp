@@ -136,8 +136,7 @@ void Generator::label1Click()
         return;
     }
     defaultdir_ = *stored;
-    // The desktop's file manager is started without waiting for it, so a folder that has gone
-    // would go unreported: it is looked for first.
+    // A folder that has gone is said so at once, without starting the desktop's opener.
     if (!QFileInfo(defaultdir_).isDir()) {
         tell({QStringLiteral("无法打开目录：\n%1\n原因：%2")
                   .arg(defaultdir_,
@@ -146,10 +145,16 @@ void Generator::label1Click()
               QStringLiteral("错误"), Icon::critical});
         return;
     }
-    if (!userInterface_.openUrl(QUrl::fromLocalFile(defaultdir_))) {
-        tell({QStringLiteral("无法打开目录：\n%1\n原因：没有找到能打开它的程序").arg(defaultdir_),
-              QStringLiteral("错误"), Icon::critical});
-    }
+    // The verdict comes later; the message names the folder that was asked for then.
+    const QString folder = defaultdir_;
+    userInterface_.openUrl(parent_, QUrl::fromLocalFile(folder),
+                           [this, folder](const files::Outcome<void> &opened) {
+                               if (!opened) {
+                                   tell({QStringLiteral("无法打开目录：\n%1\n原因：%2")
+                                             .arg(folder, desktop::qtText(opened.error().reason)),
+                                         QStringLiteral("错误"), Icon::critical});
+                               }
+                           });
 }
 
 void Generator::resetall()

@@ -54,7 +54,8 @@ public:
 
     // The label's caption at the first pointer move over the generate button.
     [[nodiscard]] QString label1Caption();
-    // A click on the label: opens the stored directory, read afresh from the settings file.
+    // A click on the label: opens the stored directory, read afresh from the settings file, and
+    // tells why when the desktop could not open it.
     void label1Click();
 
     [[nodiscard]] const QString &defaultdir() const { return defaultdir_; }

@@ -4,6 +4,7 @@
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/paths.h"
 #include "windows/appicon.h"
+#include "windows/buttonface.h"
 #include "windows/colours.h"
 #include "windows/geometry.h"
 #include "windows/widgets/textpane.h"
@@ -66,7 +67,9 @@ Wrongfrm::Wrongfrm(const conversion::ProblemLog &problems)
     command1_->setObjectName(QStringLiteral("Command1"));
     command1_->setGeometry(twips(2040, 3840, 2775, 495));
     command1_->setFont(desktop::windowFont(desktop::songti, 15.75));
-    setColour(command1_, QPalette::Button, colours::pink);
+    setFace(command1_, colours::pink);
+    // Enter presses the OK button while it has the focus, as Space does.
+    command1_->setAutoDefault(true);
     connect(command1_, &QPushButton::clicked, this, &QWidget::close);
 
     setTabOrder(text1_, command1_);

@@ -37,11 +37,14 @@ class BenchUserInterface final : public desktop::UserInterface
 public:
     QString lyric;
 
-    std::optional<QString> askOpenFile(QWidget *, const QStringList &) override { return lyric; }
+    std::optional<QString> askOpenFile(QWidget *, QStringView, const QStringList &) override
+    {
+        return lyric;
+    }
     std::optional<QString> askSaveFile(QWidget *, QStringView) override { return std::nullopt; }
     std::optional<QString> askDirectory(QWidget *, QStringView) override { return std::nullopt; }
     void showMessage(QWidget *, const desktop::Message &) override { }
-    bool openUrl(const QUrl &) override { return true; }
+    void openUrl(QWidget *, const QUrl &, desktop::Opened done) override { done({}); }
 };
 
 struct Bench

@@ -1,5 +1,6 @@
 #include "platform/desktop/fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace quillamy::desktop {
@@ -28,6 +29,19 @@ QFont windowFont(QStringView family, qreal points, Weight weight)
     QFont font(family.toString());
     font.setPointSizeF(points);
     font.setBold(weight == Weight::bold);
+    return font;
+}
+
+QFont readableSongti(qreal points)
+{
+    QFont font = windowFont(songti, points);
+    for (const QString &name :
+         {songti.toString(), QStringLiteral("SimSun"), QStringLiteral("NSimSun")}) {
+        if (QFontDatabase::hasFamily(name))
+            return font;
+    }
+    font.setFamilies({readableMono.toString(), colourEmoji.toString(), songti.toString()});
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/desktop/translations.h"
 
+#include "platform/desktop/dialoglocale.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -9,9 +11,10 @@ namespace quillamy::desktop {
 
 bool installQtTranslation(QObject *owner)
 {
+    // The dialogs' numbers and dates, and Qt's names of file types, follow the default locale.
+    QLocale::setDefault(chineseLocale());
     auto *translator = new QTranslator(owner);
-    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                          QStringLiteral("_"),
+    if (!translator->load(chineseLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;

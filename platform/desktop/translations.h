@@ -7,8 +7,9 @@ class QObject;
 
 namespace quillamy::desktop {
 
-// Installs Qt's Simplified Chinese translation into the running application, whatever the
-// user's locale. False when the translation is not installed; Qt's texts then stay English.
+// Installs Qt's Simplified Chinese translation into the running application and makes Chinese
+// the default locale, whatever the user's locale. False when the translation is not installed;
+// Qt's texts then stay English.
 bool installQtTranslation(QObject *owner);
 
 } // namespace quillamy::desktop

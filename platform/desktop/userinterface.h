@@ -4,11 +4,14 @@
 // message boxes, and opening a folder or a web page. The windows hold this interface and never call
 // a dialog or a message box themselves, so that tests can hand in a scripted fake.
 
+#include "platform/files/outcome.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -31,15 +34,20 @@ struct Message
     friend bool operator==(const Message &, const Message &) = default;
 };
 
+// The desktop's verdict on opening a folder or a page: nothing when its program took it, or why
+// it could not.
+using Opened = std::function<void(const files::Outcome<void> &)>;
+
 class UserInterface
 {
 public:
     virtual ~UserInterface() = default;
 
-    // The open dialog. `filters` are offered in order, the first chosen at start, each written as
+    // The open dialog, starting in `startDirectory` (the desktop's choice when it is empty).
+    // `filters` are offered in order, the first chosen at start, each written as
     // "name (*.pattern)". Gives the chosen path, or nothing when the user cancelled.
-    [[nodiscard]] virtual std::optional<QString> askOpenFile(QWidget *parent,
-                                                             const QStringList &filters) = 0;
+    [[nodiscard]] virtual std::optional<QString>
+    askOpenFile(QWidget *parent, QStringView startDirectory, const QStringList &filters) = 0;
 
     // The save dialog, proposing `proposedPath`. Gives the confirmed path, which need not exist,
     // or nothing when the user cancelled.
@@ -54,9 +62,10 @@ public:
     // A modal message box; returns when the user has closed it.
     virtual void showMessage(QWidget *parent, const Message &message) = 0;
 
-    // Opens a folder (a file URL) or a web page in the desktop's own program, without waiting
-    // for it. False when no program could be started for it.
-    [[nodiscard]] virtual bool openUrl(const QUrl &url) = 0;
+    // Opens a folder (a file URL) or a web page in the desktop's own program and returns at once;
+    // `done` hears the verdict later, from the event loop, unless `parent` is gone by then. The
+    // window goes on meanwhile.
+    virtual void openUrl(QWidget *parent, const QUrl &url, Opened done) = 0;
 
 protected:
     UserInterface() = default;

@@ -66,4 +66,47 @@ TEST(SettingsFile, storesTheFolderAsOneLineInGb18030WithItsFolders)
     EXPECT_EQ(settings.readDefaultDir(), u"D:\\歌词");
 }
 
+TEST(SettingsFile, storesTheLyricFolderInAFileOfItsOwnInUtf8)
+{
+    const TemporaryDirectory directory;
+    const output::SettingsFile settings(directory / "config" / "Quillamy");
+    ASSERT_TRUE(settings.writeDefaultDir(u"D:\\歌词"));
+    ASSERT_TRUE(settings.writeLyricFolder(u"/home/me/歌词 100%"));
+    EXPECT_EQ(settings.lyricFolderPath(), directory / "config" / "Quillamy" / "lyric folder.dat");
+    EXPECT_EQ(readBytes(settings.lyricFolderPath()), "/home/me/\xE6\xAD\x8C\xE8\xAF\x8D 100%\r\n");
+    EXPECT_EQ(settings.readLyricFolder(), std::u16string(u"/home/me/歌词 100%"));
+    // The settings file keeps its one line.
+    EXPECT_EQ(readBytes(settings.path()), "D:\\\xB8\xE8\xB4\xCA\r\n");
+
+    ASSERT_TRUE(settings.writeLyricFolder(u"/other"));
+    EXPECT_EQ(readBytes(settings.lyricFolderPath()), "/other\r\n");
+    EXPECT_EQ(readBytes(settings.path()), "D:\\\xB8\xE8\xB4\xCA\r\n");
+}
+
+TEST(SettingsFile, readsTheLyricFoldersFirstLineAndSaysWhyItHasNone)
+{
+    const TemporaryDirectory directory;
+    const output::SettingsFile settings(directory.path());
+    const files::Outcome<std::u16string> missing = settings.readLyricFolder();
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().reason, "文件或目录不存在");
+
+    ASSERT_TRUE(writeBytes(settings.lyricFolderPath(), "/a\r\n/b\r\n"));
+    EXPECT_EQ(settings.readLyricFolder(), std::u16string(u"/a"));
+    ASSERT_TRUE(writeBytes(settings.lyricFolderPath(), ""));
+    EXPECT_EQ(settings.readLyricFolder(), std::u16string());
+    // Neither makes a settings file.
+    EXPECT_FALSE(std::filesystem::exists(settings.path()));
+}
+
+TEST(SettingsFile, aLyricFolderThatCannotBeStoredIsAFailureWithItsReason)
+{
+    const TemporaryDirectory directory;
+    ASSERT_TRUE(writeBytes(directory / "taken", "a file where the folder would be"));
+    const output::SettingsFile settings(directory / "taken" / "Quillamy");
+    const files::Outcome<void> written = settings.writeLyricFolder(u"/a");
+    ASSERT_FALSE(written);
+    EXPECT_FALSE(written.error().reason.empty());
+}
+
 } // namespace

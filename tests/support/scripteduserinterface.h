@@ -20,6 +20,7 @@ struct Request
     // of the folder picker, or the URL; empty for a message.
     QString detail;
     desktop::Message message; // for a message only
+    QString startDirectory; // for the open dialog only
 };
 
 class ScriptedUserInterface final : public desktop::UserInterface
@@ -30,8 +31,12 @@ public:
     std::deque<std::optional<QString>> openAnswers;
     std::deque<std::optional<QString>> saveAnswers;
     std::deque<std::optional<QString>> directoryAnswers;
-    // What opening a folder or a page gives.
+    // What opening a folder or a page gives: success, or a failure for `urlFailure`.
     bool urlsOpen = true;
+    QString urlFailure = QStringLiteral("没有找到能打开它的程序（xdg-open 退出状态 3）");
+    // Whether the verdicts wait, as the real opener's do, until the test gives them with
+    // answerUrls(); else each comes at once, before openUrl returns.
+    bool urlsWait = false;
     // Runs while a message box would be open, before the command goes on, so that a test can
     // look at the windows at that moment.
     std::function<void(const desktop::Message &)> whileMessage;
@@ -39,16 +44,21 @@ public:
     std::vector<Request> requests;
 
     [[nodiscard]] std::vector<desktop::Message> messages() const;
+    // Gives the waiting verdicts, in the order in which they were asked for; the number given.
+    std::size_t answerUrls();
     [[nodiscard]] std::vector<Request> requestsOf(Request::Kind kind) const;
 
-    [[nodiscard]] std::optional<QString> askOpenFile(QWidget *parent,
+    [[nodiscard]] std::optional<QString> askOpenFile(QWidget *parent, QStringView startDirectory,
                                                      const QStringList &filters) override;
     [[nodiscard]] std::optional<QString> askSaveFile(QWidget *parent,
                                                      QStringView proposedPath) override;
     [[nodiscard]] std::optional<QString> askDirectory(QWidget *parent,
                                                       QStringView startDirectory) override;
     void showMessage(QWidget *parent, const desktop::Message &message) override;
-    [[nodiscard]] bool openUrl(const QUrl &url) override;
+    void openUrl(QWidget *parent, const QUrl &url, desktop::Opened done) override;
+
+private:
+    std::deque<desktop::Opened> waiting_;
 };
 
 } // namespace quillamy::test

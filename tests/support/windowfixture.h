@@ -57,6 +57,17 @@ protected:
         return QTest::qWaitForWindowExposed(form.get());
     }
 
+    // A new main window on a new scripted user interface, shown, in the settings folder of the
+    // window opened last: the program started again by the same user. False as for openForm.
+    [[nodiscard]] bool reopenForm()
+    {
+        closeForm();
+        ui = std::make_unique<ScriptedUserInterface>();
+        form = std::make_unique<windows::Form1>(*ui, settings());
+        form->show();
+        return QTest::qWaitForWindowExposed(form.get());
+    }
+
     // Closes the window that openForm opened, and lets go of the windows it leaves behind, as the
     // event loop would.
     void closeForm()

@@ -560,15 +560,26 @@ private slots:
         QCOMPARE(text("Text2"), QStringLiteral("c\r\n"));
     }
 
-    void anUnreadableFileEndsTheLoadQuietly()
+    void anUnreadableFileAtLoadIsReported()
     {
         // A regular file that cannot be read: the process's own memory fails at its first byte.
         const QString unreadable = QStringLiteral("/proc/self/mem");
         QVERIFY(QFileInfo(unreadable).isFile());
+        const auto unreadableMessage = [this] {
+            QCOMPARE(ui->messages().size(), std::size_t(1));
+            const Message shown = ui->messages().front();
+            QVERIFY2(shown.text.startsWith(QStringLiteral("无法读取歌词文件“/proc/self/mem”：")),
+                     qPrintable(shown.text));
+            // The reason follows, in the user's words.
+            QVERIFY(shown.text.size() >
+                    QStringLiteral("无法读取歌词文件“/proc/self/mem”：").size());
+            QCOMPARE(shown.caption, QStringLiteral("错误"));
+            QCOMPARE(shown.icon, Icon::critical);
+        };
 
-        // The load ends quietly after it has counted: the next load is a later one.
+        // The load says why it ended, after it has counted: the next load is a later one.
         load(unreadable);
-        QVERIFY(ui->messages().empty());
+        unreadableMessage();
         QCOMPARE(form->loadcount(), 1);
         QCOMPARE(form->lrcpath(), unreadable);
         QVERIFY(!enabled("Command2"));
@@ -580,21 +591,20 @@ private slots:
         control(shownProblemWindow(), "Command1")->click();
         ui->requests.clear();
 
-        // After a good load and conversion: the reset has run, the convert button stays enabled,
-        // and converting tells why the file cannot be read.
+        // After a good load and conversion: the reset has run, the convert button stays enabled
+        // (this load did not enable it), and converting tells the same reason.
         load(unreadable);
-        QVERIFY(ui->messages().empty());
+        unreadableMessage();
         QCOMPARE(form->loadcount(), 3);
+        QCOMPARE(form->lrcpath(), unreadable);
         QCOMPARE(text("Text1"), QString());
         QCOMPARE(text("Text2"), QString());
         QVERIFY(enabled("Command2"));
         QVERIFY(!enabled("Command3"));
         QVERIFY(!visible("Command5"));
+        ui->requests.clear();
         convert();
-        QCOMPARE(ui->messages().size(), std::size_t(1));
-        QVERIFY(ui->messages().front().text.startsWith(
-            QStringLiteral("无法读取歌词文件“/proc/self/mem”：")));
-        QCOMPARE(ui->messages().front().icon, Icon::critical);
+        unreadableMessage();
         QVERIFY(!enabled("Command3"));
     }
 

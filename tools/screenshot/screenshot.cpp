@@ -31,7 +31,10 @@ class ScriptedRun final : public quillamy::desktop::QtUserInterface
 public:
     ScriptedRun(QString lyric, QDir directory) : lyric_(std::move(lyric)), directory_(directory) { }
 
-    std::optional<QString> askOpenFile(QWidget *, const QStringList &) override { return lyric_; }
+    std::optional<QString> askOpenFile(QWidget *, QStringView, const QStringList &) override
+    {
+        return lyric_;
+    }
 
     std::optional<QString> askDirectory(QWidget *, QStringView) override
     {

@@ -1,5 +1,8 @@
 #include "windows/widgets/textpane.h"
 
+#include "windows/widgets/accessibletextpane.h"
+
+#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace quillamy::windows {
 
@@ -51,11 +55,12 @@ TextPane::TextPane(Editing editing, QWidget *parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     fontChanged();
+    installAccessibleTextPane();
 }
 
 void TextPane::setText(QString text)
 {
-    text_ = std::move(text);
+    const QString old = std::exchange(text_, std::move(text));
     anchor_ = 0;
     caret_ = 0;
     wantedX_ = -1;
@@ -64,6 +69,7 @@ void TextPane::setText(QString text)
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
     viewport()->update();
+    textChanged(0, old, text_);
 }
 
 qsizetype TextPane::firstVisibleLine() const
@@ -100,6 +106,15 @@ void TextPane::selectAll()
     wantedX_ = -1;
     ensureCaretVisible();
     viewport()->update();
+    offerSelection();
+}
+
+void TextPane::select(qsizetype anchor, qsizetype caret)
+{
+    wantedX_ = -1;
+    anchor_ = std::clamp<qsizetype>(anchor, 0, text_.size());
+    moveCaret(std::clamp<qsizetype>(caret, 0, text_.size()), Selecting::yes);
+    offerSelection();
 }
 
 void TextPane::copy() const
@@ -307,6 +322,33 @@ void TextPane::moveCaret(qsizetype position, Selecting selecting)
         anchor_ = caret_;
     ensureCaretVisible();
     viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent moved(this, static_cast<int>(caret_));
+        QAccessible::updateAccessibility(&moved);
+    }
+}
+
+void TextPane::offerSelection() const
+{
+    if (anchor_ == caret_)
+        return;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection())
+        clipboard->setText(selectedText(), QClipboard::Selection);
+    if (QAccessible::isActive()) {
+        const auto [from, to] = std::minmax(anchor_, caret_);
+        QAccessibleTextSelectionEvent selected(const_cast<TextPane *>(this), static_cast<int>(from),
+                                               static_cast<int>(to));
+        QAccessible::updateAccessibility(&selected);
+    }
+}
+
+void TextPane::textChanged(qsizetype position, const QString &removed, const QString &inserted)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextUpdateEvent changed(this, static_cast<int>(position), removed, inserted);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void TextPane::ensureCaretVisible()
@@ -332,7 +374,10 @@ void TextPane::replaceSelection(QStringView inserted)
 {
     if (isReadOnly())
         return;
-    const auto [from, to] = std::minmax(anchor_, caret_);
+    // Copies: the caret and the anchor move below.
+    const qsizetype from = std::min(anchor_, caret_);
+    const qsizetype to = std::max(anchor_, caret_);
+    const QString removed = text_.mid(from, to - from);
     text_.replace(from, to - from, inserted.toString());
     // One pass over the whole text, which for the longest problem list is still far quicker than
     // a key press.
@@ -340,6 +385,7 @@ void TextPane::replaceSelection(QStringView inserted)
     updateScrollBars();
     wantedX_ = -1;
     moveCaret(from + inserted.size(), Selecting::no);
+    textChanged(from, removed, inserted.toString());
 }
 
 void TextPane::paste()
@@ -494,6 +540,8 @@ bool TextPane::moveByKey(QKeyEvent *event)
         verticalScrollBar()->setValue(static_cast<int>(firstVisibleLine() + turn));
     }
     moveCaret(position, found->selecting);
+    if (found->selecting == Selecting::yes)
+        offerSelection();
     return true;
 }
 
@@ -559,6 +607,16 @@ void TextPane::mouseMoveEvent(QMouseEvent *event)
     // Dragging beyond the view scrolls it, by the caret's being kept in view.
     wantedX_ = -1;
     moveCaret(positionAt(event->position().toPoint()), Selecting::yes);
+}
+
+void TextPane::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    // A selection made by dragging, or by a click with Shift, is offered once it is made.
+    offerSelection();
 }
 
 void TextPane::contextMenuEvent(QContextMenuEvent *event)

@@ -24,6 +24,10 @@ enum class Editing { readonly, editable };
 
 class TextPane : public QAbstractScrollArea
 {
+    // For assistive technology, whose view of the pane (windows/widgets/accessibletextpane.h)
+    // finds it by its class name.
+    Q_OBJECT
+
 public:
     explicit TextPane(Editing editing, QWidget *parent = nullptr);
 
@@ -52,8 +56,12 @@ public:
     [[nodiscard]] QRect caretRect(qsizetype position) const;
 
     void selectAll();
+    // Selects the text from `anchor` to `caret`, clamped to the text, and shows the caret.
+    void select(qsizetype anchor, qsizetype caret);
     // Puts the selected text on the clipboard; with nothing selected, the clipboard stays.
     void copy() const;
+    // The position nearest to `point`, in the coordinates of the viewport.
+    [[nodiscard]] qsizetype positionAt(QPoint point) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -61,6 +69,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     [[nodiscard]] QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -98,7 +107,6 @@ private:
     // Where the line's own text ends and its line end begins.
     [[nodiscard]] qsizetype lineEnd(qsizetype line) const;
     [[nodiscard]] QStringView linetext(qsizetype line) const;
-    [[nodiscard]] qsizetype positionAt(QPoint point) const;
     [[nodiscard]] qsizetype moved(Move move) const;
 
     // The keys that move the caret, with or without selecting; false for any other key.
@@ -111,6 +119,12 @@ private:
     void fontChanged();
     void updateScrollBars();
     void moveCaret(qsizetype position, Selecting selecting);
+    // Puts a selection into X's primary selection, for a middle click elsewhere, and tells
+    // assistive technology about it.
+    void offerSelection() const;
+    // Tells assistive technology that the text from `position` changed from `removed` to
+    // `inserted`.
+    void textChanged(qsizetype position, const QString &removed, const QString &inserted);
     void ensureCaretVisible();
     // Replaces the selection by `inserted`, in an editable pane, and puts the caret behind it.
     void replaceSelection(QStringView inserted);

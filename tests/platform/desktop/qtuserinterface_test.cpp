@@ -1,6 +1,7 @@
 // The Qt side of the user interface, with its real dialogs and message boxes, each closed by the
 // test once it is open.
 
+#include "platform/desktop/dialoglocale.h"
 #include "platform/desktop/paths.h"
 #include "platform/desktop/qtuserinterface.h"
 #include "platform/desktop/translations.h"
@@ -8,9 +9,12 @@
 #include "windows/form1.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
@@ -34,6 +38,15 @@ template<typename Dialog> void whenOpen(std::function<void(Dialog *)> act)
     });
 }
 
+// The verdict that `opener` gives on opening `url`, and the arguments it was started with, one a
+// line, after their number.
+struct Verdict
+{
+    bool told = false;
+    bool toldAtOnce = false;
+    quillamy::files::Outcome<void> opened;
+};
+
 } // namespace
 
 class QtUserInterfaceTest : public QObject
@@ -44,7 +57,161 @@ private:
     QTemporaryDir directory;
     QtUserInterface ui;
 
+    // A stand-in for xdg-open that writes its arguments into `arguments`, waits a moment and
+    // ends with `status`.
+    QString opener(int status, const QString &arguments)
+    {
+        const QString path =
+            directory.filePath(QStringLiteral("opener%1-%2").arg(status).arg(++openers));
+        quillamy::test::writeBytes(path,
+                                   QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1'\n"
+                                                  "sleep 0.2\nexit %2\n")
+                                       .arg(arguments)
+                                       .arg(status)
+                                       .toUtf8());
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    Verdict open(const QString &program, const QUrl &url, QWidget *parent = nullptr)
+    {
+        QtUserInterface desktop(program);
+        Verdict verdict;
+        desktop.openUrl(parent, url, [&verdict](const quillamy::files::Outcome<void> &opened) {
+            verdict.told = true;
+            verdict.opened = opened;
+        });
+        verdict.toldAtOnce = verdict.told;
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(verdict.told, 20000); }();
+        return verdict;
+    }
+
+    int openers = 0;
+
 private slots:
+    void theOpenerGetsTheAddressAsItsOneArgumentAndIsNotWaitedFor()
+    {
+        const QString arguments = directory.filePath(QStringLiteral("arguments"));
+        const QUrl page(QStringLiteral("https://example.org/a b?q=1&r=\"x\";$(false)"));
+        const Verdict verdict = open(opener(0, arguments), page);
+        QVERIFY(!verdict.toldAtOnce);
+        QVERIFY(verdict.opened.has_value());
+        QCOMPARE(QString::fromUtf8(quillamy::test::readBytes(arguments)),
+                 QStringLiteral("1\n%1\n").arg(page.toString(QUrl::FullyEncoded)));
+
+        // A folder goes as its plain path.
+        const QString folder = directory.filePath(QStringLiteral("歌词 100%"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(open(opener(0, arguments), QUrl::fromLocalFile(folder)).opened.has_value());
+        QCOMPARE(QString::fromUtf8(quillamy::test::readBytes(arguments)),
+                 QStringLiteral("1\n%1\n").arg(folder));
+    }
+
+    void theOpenersExitStatusIsItsVerdict_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no method available") << 3 << "没有找到能打开它的程序（%1 退出状态 3）";
+        QTest::newRow("file not found") << 2 << "文件或目录不存在（%1 退出状态 2）";
+        QTest::newRow("action failed") << 4 << "打开它的程序没有成功（%1 退出状态 4）";
+        QTest::newRow("bad command line") << 1 << "%1 不接受这个地址（退出状态 1）";
+        QTest::newRow("another status") << 9 << "%1 以退出状态 9 结束";
+    }
+
+    void theOpenersExitStatusIsItsVerdict()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, reason);
+        const QString program = opener(status, directory.filePath(QStringLiteral("arguments")));
+        const Verdict verdict = open(program, QUrl(quillamy::windows::makerPage()));
+        QVERIFY(!verdict.opened.has_value());
+        QCOMPARE(QString::fromStdString(verdict.opened.error().reason), reason.arg(program));
+    }
+
+    void anOpenerThatCannotStartIsAVerdictToo()
+    {
+        const QString missing = directory.filePath(QStringLiteral("no-such-opener"));
+        const Verdict verdict = open(missing, QUrl(quillamy::windows::makerPage()));
+        QVERIFY(!verdict.opened.has_value());
+        QCOMPARE(QString::fromStdString(verdict.opened.error().reason),
+                 QStringLiteral("没有找到能打开它的程序（无法启动 %1）").arg(missing));
+    }
+
+    void aVerdictForAWindowThatHasGoneIsNotTold()
+    {
+        const QString arguments = directory.filePath(QStringLiteral("arguments"));
+        QtUserInterface desktop(opener(3, arguments));
+        bool told = false;
+        auto window = std::make_unique<QWidget>();
+        desktop.openUrl(window.get(), QUrl(quillamy::windows::makerPage()),
+                        [&told](const quillamy::files::Outcome<void> &) { told = true; });
+        window.reset();
+        // The opener ends unheard.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(arguments), 20000);
+        QTest::qWait(600);
+        QVERIFY(!told);
+    }
+
+    void theFileDialogsDetailsAreChineseWhateverTheLocale()
+    {
+        // The test runs under LANG=C: the system's locale is not Chinese.
+        QVERIFY(QLocale::system().language() != QLocale::Chinese);
+        QObject owner;
+        QVERIFY(quillamy::desktop::installQtTranslation(&owner));
+        const QString folder = directory.filePath(QStringLiteral("details"));
+        quillamy::test::writeLyric(directory, QStringLiteral("details/song.lrc"),
+                                   QByteArray(38, 'a'));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+        QStringList size;
+        QStringList type;
+        QStringList date;
+        QLocale dialogLocale;
+        whenOpen<QFileDialog>([&](QFileDialog *dialog) {
+            dialogLocale = dialog->locale();
+            auto *files = dialog->findChild<QFileSystemModel *>();
+            QAbstractItemModel *shown = dialog->proxyModel();
+            QVERIFY(files != nullptr && shown != nullptr);
+            const auto row = [&](const QString &name) {
+                const QModelIndex source = files->index(QDir(folder).filePath(name));
+                const QModelIndex index = dialog->proxyModel()->mapFromSource(source);
+                return QStringList {shown->index(index.row(), 1, index.parent()).data().toString(),
+                                    shown->index(index.row(), 2, index.parent()).data().toString(),
+                                    shown->index(index.row(), 3, index.parent()).data().toString()};
+            };
+            QTRY_VERIFY(files->index(QDir(folder).filePath(QStringLiteral("song.lrc"))).isValid() &&
+                        !row(QStringLiteral("song.lrc")).at(0).isEmpty());
+            const QStringList song = row(QStringLiteral("song.lrc"));
+            const QStringList sub = row(QStringLiteral("sub"));
+            size = {song.at(0), sub.at(0)};
+            type = {song.at(1), sub.at(1)};
+            date = {song.at(2)};
+            dialog->reject();
+        });
+        QCOMPARE(ui.askOpenFile(nullptr, folder, quillamy::windows::lyricFilters()), std::nullopt);
+        QCOMPARE(dialogLocale, quillamy::desktop::chineseLocale());
+        QCOMPARE(QLocale().language(), QLocale::Chinese);
+        QCOMPARE(size, (QStringList {QStringLiteral("38 字节"), QString()}));
+        QCOMPARE(type.at(1), QStringLiteral("文件夹"));
+        const QDateTime modified =
+            QFileInfo(QDir(folder).filePath(QStringLiteral("song.lrc"))).lastModified();
+        QCOMPARE(date.at(0),
+                 quillamy::desktop::chineseLocale().toString(modified, QLocale::ShortFormat));
+        QVERIFY2(date.at(0).contains(u'/'), qPrintable(date.at(0)));
+    }
+
+    void theOpenDialogStartsInTheFolderItIsGiven()
+    {
+        const QString folder = directory.filePath(QStringLiteral("start"));
+        QVERIFY(QDir().mkpath(folder));
+        QString start;
+        whenOpen<QFileDialog>([&](QFileDialog *dialog) {
+            start = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        QCOMPARE(ui.askOpenFile(nullptr, folder, quillamy::windows::lyricFilters()), std::nullopt);
+        QCOMPARE(start, folder);
+    }
+
     void theSettingsFolderIsTheUsersConfigurationFolder()
     {
         const QByteArray old = qgetenv("XDG_CONFIG_HOME");
@@ -101,13 +268,14 @@ private slots:
             static_cast<QDialog *>(dialog)->accept();
         });
         const std::optional<QString> chosen =
-            ui.askOpenFile(nullptr, quillamy::windows::lyricFilters());
+            ui.askOpenFile(nullptr, directory.path(), quillamy::windows::lyricFilters());
         QCOMPARE(chosen, std::optional<QString>(path));
         QCOMPARE(filters, quillamy::windows::lyricFilters());
         QCOMPARE(filters.front(), QStringLiteral("lyric歌词文件 (*.lrc)"));
 
         whenOpen<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
-        QCOMPARE(ui.askOpenFile(nullptr, quillamy::windows::lyricFilters()), std::nullopt);
+        QCOMPARE(ui.askOpenFile(nullptr, directory.path(), quillamy::windows::lyricFilters()),
+                 std::nullopt);
     }
 
     void theSaveDialogProposesThePathAndReplacesWithoutAsking()
@@ -150,7 +318,8 @@ private slots:
             }
             dialog->reject();
         });
-        QCOMPARE(ui.askOpenFile(nullptr, quillamy::windows::lyricFilters()), std::nullopt);
+        QCOMPARE(ui.askOpenFile(nullptr, directory.path(), quillamy::windows::lyricFilters()),
+                 std::nullopt);
         QVERIFY2(accept.contains(QStringLiteral("打开")), qPrintable(accept));
     }
 

@@ -1,0 +1,35 @@
+#include "windows/buttonface.h"
+
+#include "windows/colours.h"
+
+#include <QPushButton>
+
+namespace quillamy::windows {
+
+namespace {
+
+QString rgb(QColor colour)
+{
+    return QStringLiteral("rgb(%1, %2, %3)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue());
+}
+
+} // namespace
+
+void setFace(QPushButton *button, QColor colour)
+{
+    // The pointer's movements over the generate button ask for its face again and again: the
+    // style sheet, whose change lays the button out anew, is set only when the colour changes.
+    const QString sheet =
+        QStringLiteral("QPushButton { background-color: %1; border: 1px solid %2; }"
+                       "QPushButton:focus { border: 2px solid rgb(0, 0, 0); }"
+                       "QPushButton:pressed { background-color: %3; border: 2px inset %2; }")
+            .arg(rgb(colour), rgb(colour.darker(200)), rgb(colour.darker(125)));
+    setColour(button, QPalette::Button, colour);
+    if (button->styleSheet() != sheet)
+        button->setStyleSheet(sheet);
+}
+
+} // namespace quillamy::windows

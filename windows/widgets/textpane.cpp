@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 
 namespace quillamy::windows {
@@ -98,6 +99,18 @@ void TextPane::selectAll()
     anchor_ = 0;
     caret_ = text_.size();
     wantedX_ = -1;
+    ensureCaretVisible();
+    viewport()->update();
+}
+
+void TextPane::selectLine(qsizetype line)
+{
+    assert(line >= 0 && line < lineCount());
+    anchor_ = lineEnd(line);
+    caret_ = lineStart(line);
+    wantedX_ = -1;
+    if (line < firstVisibleLine() || line >= firstVisibleLine() + visibleLines())
+        verticalScrollBar()->setValue(static_cast<int>(line - visibleLines() / 2));
     ensureCaretVisible();
     viewport()->update();
 }
@@ -429,6 +442,10 @@ void TextPane::paintEvent(QPaintEvent *event)
 
 void TextPane::keyPressEvent(QKeyEvent *event)
 {
+    const bool plainEnter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plainEnter && onActivateLine && onActivateLine(linetext(lineOf(caret_))))
+        return;
     if (moveByKey(event))
         return;
     if (event->matches(QKeySequence::SelectAll)) {
@@ -548,6 +565,8 @@ void TextPane::mousePressEvent(QMouseEvent *event)
 void TextPane::mouseDoubleClickEvent(QMouseEvent *event)
 {
     mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && onActivateLine)
+        (void)onActivateLine(linetext(lineOf(caret_)));
 }
 
 void TextPane::mouseMoveEvent(QMouseEvent *event)

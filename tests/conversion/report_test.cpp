@@ -52,8 +52,8 @@ TEST(Report, aProblemLineNamesTheBodyLineOfItsMessage)
         {u"正文第１２行", std::nullopt},
         {u"正文第1234567890123456789行", std::nullopt},
     };
-    for (const Row &row : rows)
-        EXPECT_EQ(namedBodyLine(row.line), row.bodyline) << row.line.size();
+    for (std::size_t k = 0; k < std::size(rows); ++k)
+        EXPECT_EQ(namedBodyLine(rows[k].line), rows[k].bodyline) << "row " << k;
     // Every line of a real problem list names the body line of its problem.
     Workspace workspace;
     workspace.convert(u"[ti:t]\nx[00:01]\n[00:01]a\n[aa:bb]c\n");

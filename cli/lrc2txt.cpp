@@ -1,5 +1,6 @@
 #include "cli/lrc2txt.h"
 
+#include "cli/check.h"
 #include "conversion/report.h"
 #include "conversion/workspace.h"
 #include "output/lyricfile.h"
@@ -263,7 +264,7 @@ private:
             ++failed_;
             return;
         }
-        workspace_.convert(std::move(lyric->text));
+        workspace_.convert(std::move(lyric->text), options_.wordTimes);
         const conversion::ProblemLog &problems = workspace_.problems();
         const bool hasProblems = problems.wrongcount() > 0;
         if (hasProblems)
@@ -359,9 +360,13 @@ int lrc2txt(std::span<const std::string_view> arguments)
         return files::writeAll(standardOutput, helpText()) ? allConverted : someFailed;
     case Action::version:
         return files::writeAll(standardOutput, versionText()) ? allConverted : someFailed;
+    case Action::listRules:
+        return files::writeAll(standardOutput, rulesText()) ? allConverted : someFailed;
     case Action::convert:
         break;
     }
+    if (options->check)
+        return checkAll(*options);
     return convertAll(*options);
 }
 

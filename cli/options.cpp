@@ -18,6 +18,15 @@ std::optional<files::Encoding> encodingNamed(std::string_view name)
     return std::nullopt;
 }
 
+std::optional<CheckFormat> formatNamed(std::string_view name)
+{
+    if (name == "text")
+        return CheckFormat::text;
+    if (name == "json")
+        return CheckFormat::json;
+    return std::nullopt;
+}
+
 std::string quoted(std::string_view text)
 {
     return "“" + std::string(text) + "”";
@@ -65,6 +74,27 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
                 options.encoding = *encoding;
             else
                 fail("不支持的编码" + quoted(name) + "，可用 gb18030 或 utf-8");
+        } else if (argument == "--check") {
+            options.check = true;
+        } else if (argument == "--format" || argument.starts_with("--format=")) {
+            std::string_view name;
+            if (argument != "--format") {
+                name = argument.substr(std::string_view("--format=").size());
+            } else if (hasNext) {
+                name = arguments[++k];
+            } else {
+                fail("选项“--format”缺少格式名称（text 或 json）");
+                continue;
+            }
+            if (const std::optional<CheckFormat> format = formatNamed(name))
+                options.format = *format;
+            else
+                fail("不支持的格式" + quoted(name) + "，可用 text 或 json");
+        } else if (argument == "--list-rules") {
+            if (options.action == Action::convert)
+                options.action = Action::listRules;
+        } else if (argument == "--strip-word-times") {
+            options.wordTimes = conversion::WordTimes::strip;
         } else if (argument.starts_with("--")) {
             fail("未知选项" + quoted(argument));
         } else {
@@ -76,6 +106,8 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
                     options.recursive = true;
                 } else if (letter == 'q') {
                     options.quiet = true;
+                } else if (letter == 'c') {
+                    options.check = true;
                 } else if (letter == 'h') {
                     options.action = Action::help;
                 } else if (letter == 'o') {
@@ -99,6 +131,10 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
         return options;
     if (options.outputDir && options.toStdout)
         fail("选项“-o”与“--stdout”不能同时使用");
+    if (options.check && (options.outputDir || options.toStdout))
+        fail("选项“--check”不写结果，不能与“-o”或“--stdout”同时使用");
+    if (options.format && !options.check)
+        fail("选项“--format”只能与“--check”一起使用");
     if (options.paths.empty())
         fail("没有给出要转换的文件或目录");
     if (std::count(options.paths.begin(), options.paths.end(), "-") > 1)
@@ -111,6 +147,7 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
 std::string helpText()
 {
     return R"(用法：lrc2txt [-o 目录] [--stdout] [--encoding gb18030|utf-8] [-r] [-q] 路径...
+      lrc2txt --check [--format text|json] [-r] 路径...
       lrc2txt --help | --version
 
 把 LRC 歌词文件转换成纯文本文件，与桌面程序“生成TXT”写出的文件逐字节相同：艺术家、歌曲和
@@ -126,6 +163,12 @@ std::string helpText()
   --encoding 编码     结果的编码：gb18030（默认）或 utf-8（不带字节顺序标记）
   -r                  目录中的各级子目录也一并转换
   -q                  不列出每一处报错，只给出每个文件的报错数
+  --strip-word-times  去掉结果歌词中的逐字时间标记（如“<00:01.50>”）；行首时间标记的切分
+                      与检查照旧，按文件中原样的文字计算
+  -c, --check         只检查，不写结果文件：把每个文件的错误和警告按行、列顺序写到标准输出，
+                      如“歌词.lrc:7:3: error: 说明”和“歌词.lrc:9:1: warning: 说明 [规则]”
+  --format 格式       检查结果的格式：text（默认）或 json（一个数组，每个文件一个对象）
+  --list-rules        列出检查的全部规则及其说明
   -h, --help          显示本帮助
   --version           显示版本
 
@@ -134,11 +177,13 @@ std::string helpText()
 无法读取或写入的文件各有一行说明原因，其余文件照常转换。
 
 退出状态：0 全部转换且没有报错；1 全部转换，但有报错；2 有文件无法转换或写入，或命令行有误。
+检查时：0 没有文件有错误（警告不算）；1 有文件有错误；2 有文件无法读取，或命令行有误。
 
 示例：
   lrc2txt 歌词/晴天.lrc            在“歌词”目录中写出“晴天.txt”
   lrc2txt -r -o 文本 歌词          把“歌词”及其子目录中的 .lrc 文件转换到“文本”目录
   lrc2txt --encoding utf-8 - < 晴天.lrc > 晴天.txt
+  lrc2txt --check --format json -r 歌词   检查“歌词”及其子目录中的每个 .lrc 文件
 )";
 }
 

@@ -2,6 +2,7 @@
 
 // The command line of lrc2txt.
 
+#include "conversion/workspace.h"
 #include "platform/files/outcome.h"
 #include "platform/files/textcodec.h"
 
@@ -13,7 +14,10 @@
 
 namespace quillamy::cli {
 
-enum class Action { convert, help, version };
+enum class Action { convert, help, version, listRules };
+
+// How --check prints what it found.
+enum class CheckFormat { text, json };
 
 struct Options
 {
@@ -23,12 +27,15 @@ struct Options
     files::Encoding encoding = files::Encoding::gb18030; // --encoding
     bool recursive = false; // -r
     bool quiet = false; // -q
+    bool check = false; // -c, --check: no result file, the problems and warnings of each input
+    std::optional<CheckFormat> format; // --format, for --check only
+    conversion::WordTimes wordTimes = conversion::WordTimes::keep; // --strip-word-times
     std::vector<std::string> paths; // "-" stands for standard input
 };
 
-// The arguments after the program's name, or what is wrong with them (the first mistake). `--help`
-// and `--version` win over everything else, so that they work even on a command line that is
-// otherwise wrong.
+// The arguments after the program's name, or what is wrong with them (the first mistake). `--help`,
+// `--version` and `--list-rules` win over everything else, in that order, so that they work even
+// on a command line that is otherwise wrong.
 [[nodiscard]] files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments);
 
 [[nodiscard]] std::string helpText();

@@ -6,6 +6,8 @@
 #include "conversion/workspace.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +21,9 @@ namespace quillamy::conversion {
 
 // Every problem of `problems` as its line, each followed by `lineEnd`.
 [[nodiscard]] std::u16string problemList(const ProblemLog &problems, std::u16string_view lineEnd);
+
+// The body line that a line of the problem list names ("歌词正文第N行…" or "正文第N行…"), or
+// nothing for a line that names none.
+[[nodiscard]] std::optional<std::uint64_t> namedBodyLine(std::u16string_view line);
 
 } // namespace quillamy::conversion

@@ -106,6 +106,27 @@ std::vector<std::u16string_view> splitLines(std::u16string_view text)
     return lines;
 }
 
+std::size_t wordTimeLength(std::u16string_view text)
+{
+    // "<mm:ss" and then ">", or a dot, one to three digits and ">".
+    constexpr std::size_t shortest = 7;
+    constexpr std::size_t firstFraction = 7;
+    constexpr std::size_t fractionDigits = 3;
+    if (text.size() < shortest || text[0] != u'<' || !allDigits(text, 1, 2) || text[3] != u':' ||
+        !allDigits(text, 4, 2))
+        return 0;
+    if (text[6] == u'>')
+        return shortest;
+    if (text[6] != u'.')
+        return 0;
+    std::size_t end = firstFraction;
+    while (end < text.size() && end < firstFraction + fractionDigits && isDigit(text[end]))
+        ++end;
+    if (end == firstFraction || end == text.size() || text[end] != u'>')
+        return 0;
+    return end + 1;
+}
+
 std::u16string decimal(std::uint64_t number)
 {
     std::u16string digits;
@@ -117,7 +138,7 @@ std::u16string decimal(std::uint64_t number)
     return digits;
 }
 
-void Workspace::convert(std::u16string text)
+void Workspace::convert(std::u16string text, WordTimes wordTimes)
 {
     resetall();
     text_ = std::move(text);
@@ -126,6 +147,8 @@ void Workspace::convert(std::u16string text)
         readAt(static_cast<std::size_t>(line.data() - whole.data()), line.size());
     });
     checktags();
+    if (wordTimes == WordTimes::strip)
+        stripWordTimes();
     collecttimes();
     sortbytime();
     buildResult();
@@ -208,9 +231,11 @@ void Workspace::splitAt(std::size_t offset, std::size_t length)
             keep();
             return;
         }
-        if (rest.substr(0, open).find_first_not_of(u' ') != std::u16string_view::npos) {
+        if (const std::size_t text = rest.substr(0, open).find_first_not_of(u' ');
+            text != std::u16string_view::npos) {
             log_.append(u"歌词正文第" + decimal(static_cast<std::uint64_t>(bodyline_)) +
-                        u"行时间标记前有不合法字符，lrc格式错误，该行不予显示");
+                            u"行时间标记前有不合法字符，lrc格式错误，该行不予显示",
+                        {ProblemKind::textBeforeTag, position(rest) + text});
             break;
         }
         std::size_t close = std::u16string_view::npos;
@@ -247,8 +272,35 @@ void Workspace::checktags()
             std::u16string message = u"正文第" + decimal(static_cast<std::uint64_t>(tag.tagline)) +
                 u"行第" + decimal(n + 1) + u"个时间标记";
             message.append(tagtext(tag)).append(u"格式有误，在该时间点不予显示！");
-            log_.append(std::move(message));
+            log_.append(std::move(message), {ProblemKind::malformedTag, tag.offset});
         }
+    }
+}
+
+void Workspace::stripWordTimes()
+{
+    settle();
+    for (StoredLine &line : lines_) {
+        if (line.tagcount == 0)
+            continue;
+        const std::u16string_view text = linetext(line);
+        std::u16string stripped;
+        std::size_t kept = 0; // the text before this position is in `stripped` already
+        for (std::size_t open = text.find(u'<'); open != std::u16string_view::npos;
+             open = text.find(u'<', open + 1)) {
+            const std::size_t length = wordTimeLength(text.substr(open));
+            if (length == 0)
+                continue;
+            stripped.append(text.substr(kept, open - kept));
+            kept = open + length;
+            open = kept - 1;
+        }
+        if (kept == 0)
+            continue;
+        stripped.append(text.substr(kept));
+        line.textOffset = text_.size();
+        line.textLength = stripped.size();
+        text_.append(stripped);
     }
 }
 

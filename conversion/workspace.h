@@ -48,20 +48,46 @@ struct TimelineEntry
     std::size_t line = 0; // index of the stored line whose text is the entry's text
 };
 
-// The problem messages of a conversion, in the order in which they were logged.
+// What a problem message tells of, and where in the workspace's text the conversion found it.
+enum class ProblemKind {
+    textBeforeTag, // a body line's tag stands behind other text; the line or its rest is dropped
+    malformedTag, // a stored tag failed the check
+};
+
+struct ProblemPlace
+{
+    ProblemKind kind = ProblemKind::malformedTag;
+    // The offset in the workspace's text of the malformed tag's "[", or of the first character
+    // before a tag that is not a blank.
+    std::size_t offset = 0;
+};
+
+// The problem messages of a conversion, in the order in which they were logged, each with its
+// place.
 class ProblemLog
 {
 public:
-    void append(std::u16string message) { wrongmsg.push_back(std::move(message)); }
-    void clear() { wrongmsg.clear(); }
+    void append(std::u16string message, ProblemPlace place)
+    {
+        wrongmsg.push_back(std::move(message));
+        places_.push_back(place);
+    }
+    void clear()
+    {
+        wrongmsg.clear();
+        places_.clear();
+    }
 
     [[nodiscard]] std::size_t wrongcount() const { return wrongmsg.size(); }
     // Problem k (counted from 1, as the problem window numbers them).
     [[nodiscard]] const std::u16string &message(std::size_t k) const { return wrongmsg.at(k - 1); }
     [[nodiscard]] const std::vector<std::u16string> &messages() const { return wrongmsg; }
+    // Where problem k was found.
+    [[nodiscard]] const ProblemPlace &place(std::size_t k) const { return places_.at(k - 1); }
 
 private:
     std::vector<std::u16string> wrongmsg;
+    std::vector<ProblemPlace> places_; // one for each message, in the same order
 };
 
 // Labels of the header block; each is five blanks, a word and a full-width colon.
@@ -113,17 +139,32 @@ template<typename Online> void forLines(std::u16string_view text, Online &&onLin
 // A count written as plain decimal digits, as every message and pane shows numbers.
 [[nodiscard]] std::u16string decimal(std::uint64_t number);
 
+// What becomes of the word times of enhanced LRC, such as "<00:01.50>", in the lyric text.
+enum class WordTimes {
+    keep, // they stay in the result as they stand in the file
+    strip, // the well-formed ones are taken out of the result's lyric text
+};
+
+// The length of the well-formed word time at the start of `text`, or 0 when none stands there:
+// "<mm:ss>", "<mm:ss.f>", "<mm:ss.ff>" or "<mm:ss.fff>", with ASCII digits.
+[[nodiscard]] std::size_t wordTimeLength(std::u16string_view text);
+
 class Workspace
 {
 public:
     // The whole convert command: empties the workspace and the problem log, then runs every stage
-    // over the lines of `text`. Converting the same text twice gives the same result twice.
-    void convert(std::u16string text);
+    // over the lines of `text`; `stripWordTimes` only when `wordTimes` asks for it. Converting the
+    // same text twice gives the same result twice.
+    void convert(std::u16string text, WordTimes wordTimes = WordTimes::keep);
 
     // The stages, in the order in which `convert` runs them. They add to what the workspace holds.
     void readLine(std::u16string_view line);
     void splittags(std::u16string_view line);
     void checktags();
+    // Takes the word times out of the lyric text of every stored line that has tags. The tags
+    // and the splitting stay as they were: the stripped text is written behind the workspace's
+    // text, and the line points there.
+    void stripWordTimes();
     void collecttimes();
     void sortbytime();
     void buildResult();
@@ -143,6 +184,9 @@ public:
     [[nodiscard]] std::int64_t bodyline() const { return bodyline_; }
     [[nodiscard]] const ProblemLog &problems() const { return log_; }
 
+    // The text into which the stored lines, the tags and the problem places point: after
+    // `convert`, the text it was given, and behind it what `stripWordTimes` wrote.
+    [[nodiscard]] std::u16string_view text() const { return text_; }
     [[nodiscard]] const std::vector<StoredLine> &storedLines() const { return lines_; }
     [[nodiscard]] std::u16string_view linetext(const StoredLine &line) const
     {

@@ -6,6 +6,7 @@
 // invariants that any conversion must keep. A difference aborts, so the fuzzer reports it as a
 // crash.
 
+#include "conversion/lint.h"
 #include "conversion/workspace.h"
 #include "output/resultfile.h"
 #include "platform/files/textcodec.h"
@@ -288,6 +289,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     workspace.convert(decoded.text);
     require(workspace.txtall() == txtall, "converting twice gives the same result text");
     require(workspace.problems().messages() == problems, "converting twice gives the same log");
+
+    // Every problem has its place in the text, and the check reports each of them, sorted, at a
+    // line of the text.
+    const conversion::ProblemLog &log = workspace.problems();
+    for (std::size_t k = 1; k <= log.wrongcount(); ++k)
+        require(log.place(k).offset < decoded.text.size(), "a problem's place lies in the text");
+    const std::vector<conversion::Finding> findings = conversion::lint(
+        workspace, {decoded.byteOrderMark, decoded.undecodable, decoded.firstUndecodable});
+    const std::size_t lineCount = conversion::LineIndex(decoded.text).lineCount();
+    std::size_t errors = 0;
+    for (std::size_t k = 0; k < findings.size(); ++k) {
+        const conversion::Position &position = findings[k].position;
+        require(position.line >= 1 && position.line <= lineCount && position.column >= 1,
+                "a finding stands at a line of the text");
+        if (k > 0) {
+            const conversion::Position &before = findings[k - 1].position;
+            require(before.line < position.line ||
+                        (before.line == position.line && before.column <= position.column),
+                    "findings sorted by line and column");
+        }
+        if (conversion::ruleInfo(findings[k].rule).severity == conversion::Severity::error)
+            ++errors;
+    }
+    require(errors == log.wrongcount(), "the check reports every problem");
+
+    // Stripping word times changes the lyric text only: the same problems, the same times.
+    conversion::Workspace stripped;
+    stripped.convert(decoded.text, conversion::WordTimes::strip);
+    require(stripped.problems().messages() == problems, "stripping keeps the problems");
+    require(stripped.entries().size() == entries.size(), "stripping keeps the timeline");
+    require(stripped.txthead() == workspace.txthead(), "stripping keeps the header block");
 
     // The result file in both encodings holds the result text and one more line end, nothing lost.
     const std::u16string expected = encodable(txtall + u"\r\n");

@@ -338,11 +338,24 @@ void Form1::showProblems()
     Wrongfrm *shown = wrongfrm_.data();
     if (shown == nullptr || !shown->isVisible()) {
         shown = new Wrongfrm(workspace_.problems());
+        shown->onBodyLine = [this](std::uint64_t bodyline) { showBodyLine(bodyline); };
         wrongfrm_ = shown;
     }
     shown->show();
     shown->raise();
     shown->activateWindow();
+}
+
+void Form1::showBodyLine(std::uint64_t bodyline)
+{
+    // The preview shows the file as it was loaded; a line that it does not have is not shown.
+    const std::optional<std::size_t> row = previewRow(desktop::u16View(text1_->text()), bodyline);
+    if (!row)
+        return;
+    text1_->selectLine(static_cast<qsizetype>(*row));
+    text1_->setFocus();
+    raise();
+    activateWindow();
 }
 
 void Form1::tell(const desktop::Message &message)

@@ -78,6 +78,8 @@ private:
     void resetall();
     void rememberLyricFolder();
     void showProblems();
+    // Selects body line `bodyline` in the preview and brings the window forward.
+    void showBodyLine(std::uint64_t bodyline);
     void tell(const desktop::Message &message);
 
     desktop::UserInterface &userInterface_;

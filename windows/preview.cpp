@@ -28,4 +28,19 @@ std::u16string previewText(std::u16string_view text)
     return preview;
 }
 
+std::optional<std::size_t> previewRow(std::u16string_view preview, std::uint64_t bodyline)
+{
+    // A preview line is a header line as it stands in the file, or starts with a number: the
+    // preview's body lines are the lines that are no header lines, as in the file.
+    std::size_t row = 0;
+    std::uint64_t counted = 0;
+    std::optional<std::size_t> found;
+    conversion::forLines(preview, [&](std::u16string_view line) {
+        if (!found && !conversion::isHeaderLine(line) && ++counted == bodyline)
+            found = row;
+        ++row;
+    });
+    return found;
+}
+
 } // namespace quillamy::windows

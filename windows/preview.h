@@ -2,6 +2,9 @@
 
 // The preview of a lyric file, as the load command shows it in the main window's left pane.
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,5 +15,10 @@ namespace quillamy::windows {
 // the eleventh column. Numbers of five digits and more get no blank, so that every body line is
 // shown, however many there are.
 [[nodiscard]] std::u16string previewText(std::u16string_view text);
+
+// The line of `preview` (counted from 0) that shows body line `bodyline`, or nothing when the
+// preview has fewer body lines. Header lines stand between the body lines unnumbered.
+[[nodiscard]] std::optional<std::size_t> previewRow(std::u16string_view preview,
+                                                    std::uint64_t bodyline);
 
 } // namespace quillamy::windows

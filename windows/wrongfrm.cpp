@@ -63,6 +63,14 @@ Wrongfrm::Wrongfrm(const conversion::ProblemLog &problems)
     setColour(text1_, QPalette::Base, colours::grey);
     setColour(text1_, QPalette::Text, colours::orange);
     text1_->setText(desktop::qtText(conversion::problemList(problems, u"\r\n")));
+    text1_->onActivateLine = [this](QStringView line) {
+        const std::optional<std::uint64_t> bodyline =
+            conversion::namedBodyLine(desktop::u16View(line));
+        if (!bodyline || !onBodyLine)
+            return false;
+        onBodyLine(*bodyline);
+        return true;
+    };
 
     command1_->setObjectName(QStringLiteral("Command1"));
     command1_->setGeometry(twips(2040, 3840, 2775, 495));

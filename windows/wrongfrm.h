@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+#include <cstdint>
+#include <functional>
+
 namespace quillamy::conversion {
 class ProblemLog;
 }
@@ -21,6 +24,10 @@ class Wrongfrm : public QWidget
 public:
     // A top-level window of its own, with no owner; it deletes itself when its OK button closes it.
     explicit Wrongfrm(const conversion::ProblemLog &problems);
+
+    // Called with the body line that a problem line names when the user double-clicks that line
+    // or presses Enter on it.
+    std::function<void(std::uint64_t bodyline)> onBodyLine;
 
 private:
     QLabel *label1_;

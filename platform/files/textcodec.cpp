@@ -22,13 +22,26 @@ static_assert(sizeof(UChar) == sizeof(char16_t));
 // that no output buffer has to be sized, or cleared, for the worst case up front.
 constexpr std::size_t chunk = 16384;
 
+// What the decoder counts of the sequences it replaced.
+struct Substitutions
+{
+    const UChar *chunkStart = nullptr; // the buffer that the converter is filling
+    std::size_t before = 0; // units of the text in front of that buffer
+    std::size_t count = 0;
+    std::size_t first = 0;
+};
+
 // Writes U+FFFD for each sequence of bytes that does not decode, whatever the encoding's own
-// substitution character.
-void replaceWithFffd(const void *, UConverterToUnicodeArgs *arguments, const char *, int32_t,
+// substitution character, and counts it.
+void replaceWithFffd(const void *context, UConverterToUnicodeArgs *arguments, const char *, int32_t,
                      UConverterCallbackReason reason, UErrorCode *error)
 {
     if (reason > UCNV_IRREGULAR)
         return;
+    auto *substitutions = static_cast<Substitutions *>(const_cast<void *>(context));
+    if (substitutions->count++ == 0)
+        substitutions->first = substitutions->before +
+            static_cast<std::size_t>(arguments->target - substitutions->chunkStart);
     *error = U_ZERO_ERROR;
     static constexpr UChar replacement[] = {replacementCharacter};
     ucnv_cbToUWriteUChars(arguments, replacement, 1, 0, error);
@@ -77,21 +90,28 @@ public:
     Converter &operator=(const Converter &) = delete;
 
     // Decodes all of `bytes` onto the end of `text`. With OnError::stop, false at the first
-    // sequence that does not decode; `text` then holds part of the text.
-    bool decode(std::string_view bytes, std::u16string &text, OnError onError)
+    // sequence that does not decode; `text` then holds part of the text. With OnError::replace,
+    // the replaced sequences are counted in `substitutions`.
+    bool decode(std::string_view bytes, std::u16string &text, OnError onError,
+                Substitutions *substitutions = nullptr)
     {
         UErrorCode error = U_ZERO_ERROR;
+        Substitutions uncounted;
+        if (substitutions == nullptr)
+            substitutions = &uncounted;
         if (onError == OnError::stop)
             ucnv_setToUCallBack(handle_, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
                                 &error);
         else
-            ucnv_setToUCallBack(handle_, replaceWithFffd, nullptr, nullptr, nullptr, &error);
+            ucnv_setToUCallBack(handle_, replaceWithFffd, substitutions, nullptr, nullptr, &error);
         ucnv_resetToUnicode(handle_);
         std::array<UChar, chunk> buffer;
         const char *source = bytes.data();
         const char *const end = bytes.data() + bytes.size();
         for (;;) {
             UChar *target = buffer.data();
+            substitutions->chunkStart = buffer.data();
+            substitutions->before = text.size();
             error = U_ZERO_ERROR;
             ucnv_toUnicode(handle_, &target, buffer.data() + buffer.size(), &source, end, nullptr,
                            true, &error);
@@ -132,12 +152,19 @@ private:
 
 namespace {
 
-std::u16string decodeLenient(std::string_view bytes, Encoding encoding)
+std::u16string decodeLenient(std::string_view bytes, Encoding encoding,
+                             Substitutions *substitutions = nullptr)
 {
     std::u16string text;
     text.reserve(bytes.size());
-    detail::Converter(encoding).decode(bytes, text, OnError::replace);
+    detail::Converter(encoding).decode(bytes, text, OnError::replace, substitutions);
     return text;
+}
+
+void count(DecodedText &decoded, const Substitutions &substitutions)
+{
+    decoded.undecodable = substitutions.count;
+    decoded.firstUndecodable = substitutions.first;
 }
 
 // Code units are copied as they stand, lone surrogates included: the text is UTF-16 already.
@@ -157,16 +184,34 @@ std::u16string fromUtf16(std::string_view bytes, Encoding encoding)
     return text;
 }
 
+// The text behind a UTF-16 byte-order mark; only an odd byte at the end does not decode.
+DecodedText markedUtf16(std::string_view bytes, Encoding encoding)
+{
+    DecodedText decoded {fromUtf16(bytes, encoding), encoding};
+    decoded.byteOrderMark = true;
+    if (bytes.size() % 2 != 0) {
+        decoded.undecodable = 1;
+        decoded.firstUndecodable = decoded.text.size() - 1;
+    }
+    return decoded;
+}
+
 } // namespace
 
 DecodedText decodeText(std::string_view bytes)
 {
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        return {decodeLenient(bytes.substr(3), Encoding::utf8), Encoding::utf8};
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        Substitutions substitutions;
+        DecodedText decoded {decodeLenient(bytes.substr(3), Encoding::utf8, &substitutions),
+                             Encoding::utf8};
+        decoded.byteOrderMark = true;
+        count(decoded, substitutions);
+        return decoded;
+    }
     if (bytes.starts_with("\xFF\xFE"))
-        return {fromUtf16(bytes.substr(2), Encoding::utf16le), Encoding::utf16le};
+        return markedUtf16(bytes.substr(2), Encoding::utf16le);
     if (bytes.starts_with("\xFE\xFF"))
-        return {fromUtf16(bytes.substr(2), Encoding::utf16be), Encoding::utf16be};
+        return markedUtf16(bytes.substr(2), Encoding::utf16be);
     DecodedText decoded {{}, Encoding::utf8};
     decoded.text.reserve(bytes.size());
     if (detail::Converter(Encoding::utf8).decode(bytes, decoded.text, OnError::stop))
@@ -174,7 +219,10 @@ DecodedText decodeText(std::string_view bytes)
     // Not UTF-8: decoded again from the start, into the room the attempt left.
     decoded.text.clear();
     decoded.encoding = Encoding::gb18030;
-    detail::Converter(Encoding::gb18030).decode(bytes, decoded.text, OnError::replace);
+    Substitutions substitutions;
+    detail::Converter(Encoding::gb18030)
+        .decode(bytes, decoded.text, OnError::replace, &substitutions);
+    count(decoded, substitutions);
     return decoded;
 }
 

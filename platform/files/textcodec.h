@@ -2,6 +2,7 @@
 
 // Bytes of a text file to UTF-16 and back, through ICU's converters.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ struct DecodedText
 {
     std::u16string text;
     Encoding encoding = Encoding::gb18030; // what the bytes were read as
+    bool byteOrderMark = false; // the bytes began with a byte-order mark, which is not in `text`
+    std::size_t undecodable = 0; // byte sequences that did not decode and became U+FFFD
+    std::size_t firstUndecodable = 0; // where the first of them stands in `text`, when any
 };
 
 // A byte-order mark decides; without one, bytes that are valid UTF-8 are UTF-8 and anything else

@@ -58,6 +58,9 @@ TEST_P(OptionParsing, givesTheOptionsOrTheFirstMistake)
     EXPECT_EQ(parsed->encoding, row.options.encoding);
     EXPECT_EQ(parsed->recursive, row.options.recursive);
     EXPECT_EQ(parsed->quiet, row.options.quiet);
+    EXPECT_EQ(parsed->check, row.options.check);
+    EXPECT_EQ(parsed->format, row.options.format);
+    EXPECT_EQ(parsed->wordTimes, row.options.wordTimes);
     EXPECT_EQ(parsed->paths, row.options.paths);
 }
 
@@ -113,6 +116,58 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase {"outputAndStandardOutput", {"-o", "d", "--stdout", "a"}, {}, "不能同时使用"},
         OptionCase {"standardInputTwice", {"-", "-"}, {}, "只能读取一次"},
         OptionCase {"firstMistakeIsTold", {"--bogus", "-x"}, {}, "“--bogus”"}),
+    [](const ::testing::TestParamInfo<OptionCase> &row) { return std::string(row.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    CheckCommandLines, OptionParsing,
+    ::testing::Values(
+        OptionCase {"check",
+                    {"--check", "a.lrc"},
+                    with(convert({"a.lrc"}), [](cli::Options &o) { o.check = true; }),
+                    {}},
+        OptionCase {"checkGroupedLetters",
+                    {"-rc", "d"},
+                    with(convert({"d"}), [](cli::Options &o) { o.recursive = o.check = true; }),
+                    {}},
+        OptionCase {"jsonApart",
+                    {"-c", "--format", "json", "a.lrc"},
+                    with(convert({"a.lrc"}),
+                         [](cli::Options &o) {
+                             o.check = true;
+                             o.format = cli::CheckFormat::json;
+                         }),
+                    {}},
+        OptionCase {"textJoined",
+                    {"--format=text", "--check", "-"},
+                    with(convert({"-"}),
+                         [](cli::Options &o) {
+                             o.check = true;
+                             o.format = cli::CheckFormat::text;
+                         }),
+                    {}},
+        OptionCase {"stripWordTimes",
+                    {"--strip-word-times", "a.lrc"},
+                    with(convert({"a.lrc"}),
+                         [](cli::Options &o) { o.wordTimes = conversion::WordTimes::strip; }),
+                    {}},
+        OptionCase {"listRulesWithoutPaths",
+                    {"--list-rules"},
+                    with(cli::Options(), [](cli::Options &o) { o.action = Action::listRules; }),
+                    {}},
+        OptionCase {"helpWinsOverListRules",
+                    {"--list-rules", "--help"},
+                    with(cli::Options(), [](cli::Options &o) { o.action = Action::help; }),
+                    {}},
+        OptionCase {"versionWinsOverListRules",
+                    {"--version", "--list-rules"},
+                    with(cli::Options(), [](cli::Options &o) { o.action = Action::version; }),
+                    {}},
+        OptionCase {"unknownFormat", {"-c", "--format", "xml", "a"}, {}, "不支持的格式“xml”"},
+        OptionCase {"formatWithoutName", {"-c", "a", "--format"}, {}, "缺少格式名称"},
+        OptionCase {"formatWithoutCheck", {"--format", "json", "a"}, {}, "只能与“--check”一起"},
+        OptionCase {"checkWithOutputDirectory", {"-c", "-o", "d", "a"}, {}, "不写结果"},
+        OptionCase {"checkWithStandardOutput", {"--check", "--stdout", "a"}, {}, "不写结果"},
+        OptionCase {"checkWithoutPath", {"--check"}, {}, "没有给出要转换的文件或目录"}),
     [](const ::testing::TestParamInfo<OptionCase> &row) { return std::string(row.param.name); });
 
 TEST(OptionText, versionNamesTheProgramAndItsVersion)

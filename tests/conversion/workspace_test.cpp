@@ -310,6 +310,159 @@ TEST(TagCheck, messagesFollowTheSplitterMessagesInLineAndTagOrder)
 }
 
 // ---------------------------------------------------------------------------------------------
+// The place of every problem: the malformed tag's "[", or the first character before a tag that
+// is not a blank, as an offset into the workspace's text.
+
+struct PlaceCase
+{
+    const char *name;
+    std::u16string_view text;
+    std::vector<ProblemPlace> places; // in the log's order
+
+    friend void PrintTo(const PlaceCase &row, std::ostream *out) { *out << row.name; }
+};
+
+class ProblemPlaces : public testing::TestWithParam<PlaceCase>
+{ };
+
+TEST_P(ProblemPlaces, pointAtTheTagOrAtTheTextBeforeIt)
+{
+    const PlaceCase &row = GetParam();
+    Workspace workspace;
+    workspace.convert(std::u16string(row.text));
+    const ProblemLog &log = workspace.problems();
+    ASSERT_EQ(log.wrongcount(), row.places.size());
+    for (std::size_t k = 1; k <= log.wrongcount(); ++k) {
+        EXPECT_EQ(log.place(k).kind, row.places[k - 1].kind) << k;
+        EXPECT_EQ(log.place(k).offset, row.places[k - 1].offset) << k;
+        // A malformed tag's message quotes the tag that stands at its place.
+        if (log.place(k).kind == ProblemKind::malformedTag) {
+            const std::u16string_view message = log.message(k);
+            const std::size_t open = message.find(u'[');
+            const std::size_t close = message.find(u']', open);
+            ASSERT_NE(close, std::u16string_view::npos) << k;
+            EXPECT_TRUE(workspace.text()
+                            .substr(log.place(k).offset)
+                            .starts_with(message.substr(open, close - open + 1)))
+                << k;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Problems, ProblemPlaces,
+    testing::Values(
+        PlaceCase {"TextBeforeTheTag", u"ab[00:01]x", {{ProblemKind::textBeforeTag, 0}}},
+        PlaceCase {
+            "BlanksThenText", u"[ti:t]\r\n   ab[00:01]x", {{ProblemKind::textBeforeTag, 11}}},
+        PlaceCase {"TabIsNoBlank", u"\n \t[00:01]x", {{ProblemKind::textBeforeTag, 2}}},
+        PlaceCase {"TextAfterATag", u"[00:01.00]a[00:02.00]bc", {{ProblemKind::textBeforeTag, 10}}},
+        PlaceCase {"SecondTagMalformed",
+                   u"[00:01.00][0x:00.00]lyric text",
+                   {{ProblemKind::malformedTag, 10}}},
+        PlaceCase {
+            "BlanksBeforeAMalformedTag", u"a\r\n  [0x:00]b", {{ProblemKind::malformedTag, 5}}},
+        PlaceCase {"SplitterProblemsComeFirst",
+                   u"[aa:00]lyric text here\ny[00:01]\n[bb:00]z",
+                   {{ProblemKind::textBeforeTag, 23},
+                    {ProblemKind::malformedTag, 0},
+                    {ProblemKind::malformedTag, 32}}}),
+    [](const testing::TestParamInfo<PlaceCase> &row) { return row.param.name; });
+
+TEST(ProblemPlaces, pointIntoTheTextOfLinesReadByHand)
+{
+    // Lines read one by one are copied into the workspace's text, and the places point there.
+    Workspace workspace;
+    workspace.readLine(u"[00:01.00]a");
+    const std::u16string elsewhere = u"  x[00:02]b";
+    workspace.readLine(elsewhere);
+    workspace.readLine(u"[0y:00]c");
+    workspace.checktags();
+    const ProblemLog &log = workspace.problems();
+    ASSERT_EQ(log.wrongcount(), 2u);
+    EXPECT_EQ(workspace.text().substr(log.place(1).offset, 3), u"x[0");
+    EXPECT_EQ(workspace.text().substr(log.place(2).offset, 7), u"[0y:00]");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Word times: what a well-formed one is, and what stripping them changes.
+
+TEST(WordTimes, wellFormedOnesAreTheShapesOfATimeInAngleBrackets)
+{
+    struct Row
+    {
+        std::u16string_view text;
+        std::size_t length;
+    };
+    const Row rows[] = {
+        {u"<00:01>", 7},     {u"<00:01.5>x", 9},   {u"<00:01.50>", 10},  {u"<00:01.500>", 11},
+        {u"<99:75.00>", 10}, {u"<00:01.>", 0},     {u"<00:01.5000>", 0}, {u"<0:01.50>", 0},
+        {u"<00-01.50>", 0},  {u"<00:0a.50>", 0},   {u"<00:01.5x>", 0},   {u"<00:01", 0},
+        {u"[00:01.00]", 0},  {u"<００:01.50>", 0}, {u"<00:01.50", 0},    {u"", 0},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(wordTimeLength(row.text), row.length) << narrow(row.text);
+}
+
+TEST(WordTimes, strippingChangesOnlyTheLyricTextOfTheResult)
+{
+    struct Row
+    {
+        const char *name;
+        std::initializer_list<std::u16string_view> lines;
+        std::u16string_view kept;
+        std::u16string_view stripped;
+    };
+    const Row rows[] = {
+        {"Words",
+         {u"[00:01.00]<00:01.00>你 <00:01.50>好<00:02.00>"},
+         u"<00:01.00>你 <00:01.50>好<00:02.00>\r\n",
+         u"你 好\r\n"},
+        {"EveryShape",
+         {u"[00:01.00]<00:01>a<00:01.5>b<00:01.50>c<00:01.500>d"},
+         u"<00:01>a<00:01.5>b<00:01.50>c<00:01.500>d\r\n",
+         u"abcd\r\n"},
+        {"MalformedOnesStay",
+         {u"[00:01.00]<b>x</b><0:01.00>y<00:01.>z<00:01.5"},
+         u"<b>x</b><0:01.00>y<00:01.>z<00:01.5\r\n",
+         u"<b>x</b><0:01.00>y<00:01.>z<00:01.5\r\n"},
+        {"AngleBracketBeforeAWordTime",
+         {u"[00:01.00]<<00:01.00>a"},
+         u"<<00:01.00>a\r\n",
+         u"<a\r\n"},
+        // The rest "[00:02.00]<00:03>" is long enough to be split as it stands in the file.
+        {"SplitAsInTheFile",
+         {u"[00:01.00][00:02.00]<00:03>"},
+         u"<00:03>\r\n<00:03>\r\n",
+         u"\r\n\r\n"},
+        // The word time before the second tag is text before a tag, as it stands in the file.
+        {"TextBeforeATagAsInTheFile",
+         {u"[00:01.00]<00:01.00>[00:02.00]x"},
+         u"<00:01.00>[00:02.00]x\r\n",
+         u"[00:02.00]x\r\n"},
+        {"HeaderAndTaglessLinesUntouched",
+         {u"[ti:<00:01.00>]", u"<00:01.00>plain", u"[00:02.00]<00:02.00>b"},
+         u"     歌曲：<00:01.00>\r\n<00:02.00>b\r\n",
+         u"     歌曲：<00:01.00>\r\nb\r\n"},
+    };
+    for (const Row &row : rows) {
+        const std::u16string text = joinLines(row.lines);
+        Workspace kept;
+        kept.convert(text);
+        Workspace stripped;
+        stripped.convert(text, WordTimes::strip);
+        EXPECT_EQ(narrow(kept.txtall()), narrow(row.kept)) << row.name;
+        EXPECT_EQ(narrow(stripped.txtall()), narrow(row.stripped)) << row.name;
+        EXPECT_EQ(stripped.problems().messages(), kept.problems().messages()) << row.name;
+        ASSERT_EQ(stripped.entries().size(), kept.entries().size()) << row.name;
+        for (std::size_t k = 0; k < kept.entries().size(); ++k)
+            EXPECT_EQ(stripped.entries()[k].entrytime, kept.entries()[k].entrytime) << row.name;
+        // The file's own text is still there, for the places of the problems.
+        EXPECT_TRUE(stripped.text().starts_with(text)) << row.name;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // The reader: header lines make the header block, every other line is a body line.
 
 struct HeaderCase

@@ -5,6 +5,7 @@
 #include "windows/form1.h"
 
 #include <QFontInfo>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPointer>
 
@@ -12,6 +13,51 @@
 
 using namespace quillamy::test;
 using quillamy::windows::Form1;
+using quillamy::windows::TextPane;
+
+namespace {
+
+// How the user picks a line of the problem list.
+enum class Gesture { doubleClick, enter };
+
+// Header lines among the body lines, a problem on body line 2 near the top and one on body line
+// 60 far below the first view: preview rows 3 and 63.
+QByteArray jumpLyric()
+{
+    QByteArray bytes = "[ti:t]\r\n[ar:a]\r\n[00:01.00]one\r\n  x[00:02.00]two\r\n[al:b]\r\n";
+    for (int bodyline = 3; bodyline <= 59; ++bodyline)
+        bytes += "[00:03.00]filler " + QByteArray::number(bodyline) + "\r\n";
+    bytes += "[by:c]\r\n[0x:00]sixty\r\n";
+    for (int bodyline = 61; bodyline <= 80; ++bodyline)
+        bytes += "[00:04.00]filler " + QByteArray::number(bodyline) + "\r\n";
+    return bytes;
+}
+
+// A point within line `line` of `pane`'s text, in the coordinates of its viewport.
+QPoint pointOnLine(const TextPane *pane, int line)
+{
+    const QStringList shown = pane->text().split(QStringLiteral("\r\n"));
+    qsizetype position = 0;
+    for (int k = 0; k < line; ++k)
+        position += shown.at(k).size() + 2;
+    const QRect caret = pane->caretRect(position);
+    return {caret.x() + 12, caret.center().y()};
+}
+
+void pick(TextPane *pane, int line, Gesture gesture)
+{
+    const QPoint point = pointOnLine(pane, line);
+    if (gesture == Gesture::doubleClick) {
+        QTest::mouseDClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        return;
+    }
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    QTest::keyClick(pane, Qt::Key_Return);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Gesture)
 
 class WrongfrmTest : public QObject, protected WindowFixture
 {
@@ -197,6 +243,85 @@ private slots:
         QWidget *second = shownProblemWindow();
         QVERIFY(second != nullptr);
         QCOMPARE(count(second), QStringLiteral("1"));
+    }
+
+    void pickingAProblemSelectsItsBodyLineInThePreview_data()
+    {
+        QTest::addColumn<Gesture>("gesture");
+        QTest::addColumn<int>("problem"); // the line of the problem list, from 0
+        QTest::addColumn<int>("row"); // the line of the preview, from 0
+        QTest::addColumn<QString>("number");
+        QTest::newRow("doubleClickNearTheTop") << Gesture::doubleClick << 0 << 3 << "2------";
+        QTest::newRow("doubleClickFarDown") << Gesture::doubleClick << 1 << 63 << "60------";
+        QTest::newRow("enterNearTheTop") << Gesture::enter << 0 << 3 << "2------";
+        QTest::newRow("enterFarDown") << Gesture::enter << 1 << 63 << "60------";
+    }
+
+    void pickingAProblemSelectsItsBodyLineInThePreview()
+    {
+        QFETCH(Gesture, gesture);
+        QFETCH(int, problem);
+        QFETCH(int, row);
+        QFETCH(QString, number);
+        path = writeLyric(QStringLiteral("song.lrc"), jumpLyric());
+        load();
+        convert();
+        QWidget *problemWindow = shownProblemWindow();
+        QVERIFY(problemWindow != nullptr);
+        QTRY_COMPARE(QApplication::activeWindow(), problemWindow);
+        TextPane *preview = pane(form.get(), "Text1");
+        const QString previewBefore = preview->text();
+        const QString resultBefore = pane(form.get(), "Text2")->text();
+        const QString listBefore = list(problemWindow);
+        QCOMPARE(lines(listBefore).size(), 2);
+        QCOMPARE(preview->firstVisibleLine(), 0);
+
+        pick(pane(problemWindow, "Text1"), problem, gesture);
+
+        // The whole line of that body line is selected and in view, and the main window is in
+        // front; the problem window stays open as it was.
+        const QString selected = preview->selectedText();
+        QCOMPARE(selected, lines(previewBefore).at(row));
+        QVERIFY2(selected.startsWith(number), qPrintable(selected));
+        QVERIFY(preview->firstVisibleLine() <= row);
+        QVERIFY(row < preview->firstVisibleLine() + preview->visibleLines());
+        QTRY_COMPARE(QApplication::activeWindow(), form.get());
+        QCOMPARE(shownProblemWindow(), problemWindow);
+        QCOMPARE(list(problemWindow), listBefore);
+        QCOMPARE(preview->text(), previewBefore);
+        QCOMPARE(pane(form.get(), "Text2")->text(), resultBefore);
+        QCOMPARE(count(problemWindow), QStringLiteral("2"));
+    }
+
+    void aLineThatNamesNoBodyLineLeadsNowhere()
+    {
+        path = writeLyric(QStringLiteral("song.lrc"), jumpLyric());
+        load();
+        convert();
+        QWidget *problemWindow = shownProblemWindow();
+        QVERIFY(problemWindow != nullptr);
+        TextPane *problems = pane(problemWindow, "Text1");
+        const TextPane *preview = pane(form.get(), "Text1");
+        const QString listBefore = list(problemWindow);
+
+        // The empty line after the last problem: a double-click changes nothing, and Enter
+        // breaks the line there as in any editable pane.
+        pick(problems, 2, Gesture::doubleClick);
+        QCOMPARE(preview->selectedText(), QString());
+        QCOMPARE(preview->firstVisibleLine(), 0);
+        QCOMPARE(list(problemWindow), listBefore);
+        pick(problems, 2, Gesture::enter);
+        QCOMPARE(list(problemWindow), listBefore + QStringLiteral("\r\n"));
+        QCOMPARE(preview->selectedText(), QString());
+
+        // A body line that the preview does not have selects nothing either.
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("正文第999行"));
+        QApplication::sendEvent(problems, &typed);
+        QTest::keyClick(problems, Qt::Key_Return);
+        QCOMPARE(preview->selectedText(), QString());
+        QCOMPARE(preview->firstVisibleLine(), 0);
+        QCOMPARE(shownProblemWindow(), problemWindow);
     }
 
     void aNewLoadLeavesTheOpenWindowAsItIs()

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <utility>
 
@@ -115,6 +116,18 @@ void TextPane::select(qsizetype anchor, qsizetype caret)
     anchor_ = std::clamp<qsizetype>(anchor, 0, text_.size());
     moveCaret(std::clamp<qsizetype>(caret, 0, text_.size()), Selecting::yes);
     offerSelection();
+}
+
+void TextPane::selectLine(qsizetype line)
+{
+    assert(line >= 0 && line < lineCount());
+    anchor_ = lineEnd(line);
+    caret_ = lineStart(line);
+    wantedX_ = -1;
+    if (line < firstVisibleLine() || line >= firstVisibleLine() + visibleLines())
+        verticalScrollBar()->setValue(static_cast<int>(line - visibleLines() / 2));
+    ensureCaretVisible();
+    viewport()->update();
 }
 
 void TextPane::copy() const
@@ -475,6 +488,10 @@ void TextPane::paintEvent(QPaintEvent *event)
 
 void TextPane::keyPressEvent(QKeyEvent *event)
 {
+    const bool plainEnter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plainEnter && onActivateLine && onActivateLine(linetext(lineOf(caret_))))
+        return;
     if (moveByKey(event))
         return;
     if (event->matches(QKeySequence::SelectAll)) {
@@ -596,6 +613,8 @@ void TextPane::mousePressEvent(QMouseEvent *event)
 void TextPane::mouseDoubleClickEvent(QMouseEvent *event)
 {
     mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && onActivateLine)
+        (void)onActivateLine(linetext(lineOf(caret_)));
 }
 
 void TextPane::mouseMoveEvent(QMouseEvent *event)

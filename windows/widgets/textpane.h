@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -58,10 +59,18 @@ public:
     void selectAll();
     // Selects the text from `anchor` to `caret`, clamped to the text, and shows the caret.
     void select(qsizetype anchor, qsizetype caret);
+    // Selects the text of line `line`, without its line end, and scrolls it into view: to the
+    // middle of the view when it was out of it.
+    void selectLine(qsizetype line);
     // Puts the selected text on the clipboard; with nothing selected, the clipboard stays.
     void copy() const;
     // The position nearest to `point`, in the coordinates of the viewport.
     [[nodiscard]] qsizetype positionAt(QPoint point) const;
+
+    // Called with the text of the line that the user double-clicks, or on which the caret stands
+    // when the user presses Enter. When it returns true, the Enter key has done its work and
+    // edits nothing.
+    std::function<bool(QStringView line)> onActivateLine;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

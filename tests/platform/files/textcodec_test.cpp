@@ -54,6 +54,46 @@ TEST(Decoding, byteOrderMarkThenUtf8ThenGb18030)
     }
 }
 
+TEST(Decoding, tellsOfTheByteOrderMarkAndOfWhatDidNotDecode)
+{
+    enum class Mark { none, present };
+    struct Row
+    {
+        const char *name;
+        std::string bytes;
+        Mark mark;
+        std::size_t undecodable;
+        std::size_t firstUndecodable;
+    };
+    const Row rows[] = {
+        {"CleanUtf8", "[00:01]\xE6\xAD\x8C", Mark::none, 0, 0},
+        {"ReplacementCharacterInTheFile", "a\xEF\xBF\xBD", Mark::none, 0, 0},
+        {"Utf8Mark", "\xEF\xBB\xBF[00:01]a", Mark::present, 0, 0},
+        {"Utf8MarkAndTwoBadBytes",
+         "\xEF\xBB\xBF"
+         "a\xFF"
+         "b\xFE",
+         Mark::present, 2, 1},
+        {"Gb18030BadByte", bytesOf({0xB8, 0xE8, 0xFF, 0x41}), Mark::none, 1, 1},
+        {"Gb18030BadByteAfterAPair", bytesOf({0x94, 0x39, 0xC1, 0x39, 0xFF}), Mark::none, 1, 2},
+        {"Gb18030CutShortAtTheEnd", bytesOf({0xB8, 0xE8, 0xB8}), Mark::none, 1, 1},
+        {"Gb18030BadByteBeyondTheFirstBuffer", std::string(40000, 'a') + "\xFF", Mark::none, 1,
+         40000},
+        {"Utf16OddByte", bytesOf({0xFF, 0xFE, 0x41, 0x00, 0x42}), Mark::present, 1, 1},
+        {"Utf16BigEndian", bytesOf({0xFE, 0xFF, 0x00, 0x41}), Mark::present, 0, 0},
+        {"Utf16LoneSurrogateIsKept", bytesOf({0xFF, 0xFE, 0x00, 0xD8}), Mark::present, 0, 0},
+    };
+    for (const Row &row : rows) {
+        const files::DecodedText decoded = files::decodeText(row.bytes);
+        EXPECT_EQ(decoded.byteOrderMark, row.mark == Mark::present) << row.name;
+        EXPECT_EQ(decoded.undecodable, row.undecodable) << row.name;
+        if (row.undecodable > 0) {
+            EXPECT_EQ(decoded.firstUndecodable, row.firstUndecodable) << row.name;
+            EXPECT_EQ(decoded.text.at(decoded.firstUndecodable), u'\uFFFD') << row.name;
+        }
+    }
+}
+
 TEST(Decoding, aKnownEncodingIsTakenAsGiven)
 {
     // Valid UTF-8 and valid GB18030 at once: the caller that knows the encoding decides.

@@ -300,6 +300,61 @@ private slots:
                      .mid(numberedLines(static_cast<int>(page)).size()));
     }
 
+    void selectLineSelectsItsTextAndBringsItIntoView()
+    {
+        fill(pane(), numberedLines(1000));
+        const qsizetype page = pane()->visibleLines();
+        QVERIFY(page > 2);
+        // Far out of view: the line comes to the middle of the view.
+        pane()->selectLine(500);
+        QCOMPARE(pane()->selectedText(), QStringLiteral("第501行"));
+        QCOMPARE(pane()->firstVisibleLine(), 500 - page / 2);
+        QCOMPARE(pane()->caret(), numberedLines(500).size());
+        // A line in view leaves the view as it is.
+        const qsizetype first = pane()->firstVisibleLine();
+        pane()->selectLine(first + 1);
+        QCOMPARE(pane()->firstVisibleLine(), first);
+        QCOMPARE(pane()->selectedText(), QStringLiteral("第%1行").arg(first + 2));
+        // The empty line after the last line end selects nothing.
+        pane()->selectLine(1000);
+        QCOMPARE(pane()->selectedText(), QString());
+        QCOMPARE(pane()->firstVisibleLine() + page, pane()->lineCount());
+    }
+
+    void activatingALineTellsItsText()
+    {
+        TextPane *edit = window->editable;
+        fill(edit, QStringLiteral("one\r\ntwo\r\nthree"));
+        QStringList told;
+        bool taken = true;
+        edit->onActivateLine = [&](QStringView line) {
+            told.append(line.toString());
+            return taken;
+        };
+        const QRect second = edit->caretRect(5);
+        QTest::mouseDClick(edit->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           QPoint(second.x() + 8, second.center().y()));
+        QCOMPARE(told, QStringList {QStringLiteral("two")});
+        QCOMPARE(edit->text(), QStringLiteral("one\r\ntwo\r\nthree"));
+
+        // Enter on a line that the handler takes edits nothing; on one it leaves, it edits.
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(edit->text(), QStringLiteral("one\r\ntwo\r\nthree"));
+        taken = false;
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(edit->text(), QStringLiteral("one\r\n\r\ntwo\r\nthree"));
+        QCOMPARE(
+            told,
+            (QStringList {QStringLiteral("two"), QStringLiteral("two"), QStringLiteral("two")}));
+        // Shift+Enter and other keys are not an activation.
+        taken = true;
+        QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClick(edit, Qt::Key_Down);
+        QCOMPARE(told.size(), 3);
+        QCOMPARE(edit->text(), QStringLiteral("one\r\n\r\n\r\ntwo\r\nthree"));
+    }
+
     void theWheelScrollsTheView()
     {
         fill(pane(), numberedLines(1000));

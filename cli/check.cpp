@@ -1,0 +1,259 @@
+#include "cli/check.h"
+
+#include "conversion/lint.h"
+#include "conversion/workspace.h"
+#include "output/lyricfile.h"
+#include "platform/files/textcodec.h"
+#include "platform/files/textfile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <new>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace quillamy::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+using conversion::Finding;
+using conversion::Severity;
+
+constexpr int standardInput = 0;
+constexpr int standardOutput = 1;
+constexpr int standardError = 2;
+
+std::string utf8(std::u16string_view text)
+{
+    return files::encodeText(text, files::Encoding::utf8);
+}
+
+std::string_view encodingName(files::Encoding encoding)
+{
+    switch (encoding) {
+    case files::Encoding::utf8:
+        return "utf-8";
+    case files::Encoding::utf16le:
+        return "utf-16le";
+    case files::Encoding::utf16be:
+        return "utf-16be";
+    case files::Encoding::gb18030:
+        break;
+    }
+    return "gb18030";
+}
+
+std::string_view severityName(Severity severity)
+{
+    return severity == Severity::error ? "error" : "warning";
+}
+
+void tell(std::string_view line)
+{
+    (void)files::writeAll(standardError, std::string(line) + "\n");
+}
+
+// One checked input: the path as the command line named it ("-" for standard input), the code
+// page it was read in and what the check found.
+struct CheckedFile
+{
+    std::string path;
+    files::Encoding encoding = files::Encoding::gb18030;
+    std::vector<Finding> findings;
+};
+
+// "PATH:LINE:COLUMN: error: MESSAGE" or "PATH:LINE:COLUMN: warning: TEXT [RULE]", a line each.
+std::string asText(const CheckedFile &file)
+{
+    std::string text;
+    for (const Finding &finding : file.findings) {
+        const conversion::RuleInfo &rule = conversion::ruleInfo(finding.rule);
+        text += file.path + ":" + std::to_string(finding.position.line) + ":" +
+            std::to_string(finding.position.column) + ": " +
+            std::string(severityName(rule.severity)) + ": " + utf8(finding.message);
+        if (rule.severity == Severity::warning)
+            text += " [" + std::string(rule.id) + "]";
+        text += "\n";
+    }
+    return text;
+}
+
+nlohmann::ordered_json asJson(const CheckedFile &file)
+{
+    nlohmann::ordered_json problems = nlohmann::ordered_json::array();
+    for (const Finding &finding : file.findings) {
+        const conversion::RuleInfo &rule = conversion::ruleInfo(finding.rule);
+        problems.push_back({
+            {"line", finding.position.line},
+            {"column", finding.position.column},
+            {"severity", severityName(rule.severity)},
+            {"rule", rule.id},
+            {"message", utf8(finding.message)},
+        });
+    }
+    return {{"path", file.path}, {"encoding", encodingName(file.encoding)}, {"problems", problems}};
+}
+
+bool isLyricFileName(const fs::path &path)
+{
+    const std::string name = path.filename().string();
+    return name.size() >= 4 && files::asciiLowercase(name.substr(name.size() - 4)) == ".lrc";
+}
+
+class Check
+{
+public:
+    explicit Check(const Options &chosen) : options_(chosen) { }
+
+    int run()
+    {
+        std::vector<std::string> inputs;
+        for (const std::string &path : options_.paths)
+            expand(path, inputs);
+        nlohmann::ordered_json documents = nlohmann::ordered_json::array();
+        for (const std::string &path : inputs) {
+            std::optional<CheckedFile> file = checkEach(path);
+            if (!file)
+                continue;
+            ++checked_;
+            const auto isError = [](const Finding &finding) {
+                return conversion::ruleInfo(finding.rule).severity == Severity::error;
+            };
+            const auto fileErrors = static_cast<std::size_t>(
+                std::count_if(file->findings.begin(), file->findings.end(), isError));
+            errors_ += fileErrors;
+            warnings_ += file->findings.size() - fileErrors;
+            if (fileErrors > 0)
+                ++withErrors_;
+            if (options_.format == CheckFormat::json)
+                documents.push_back(asJson(*file));
+            else
+                write(asText(*file));
+        }
+        if (options_.format == CheckFormat::json)
+            write(documents.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+                  "\n");
+        if (checked_ + unreadable_ > 1) {
+            tell("lrc2txt: 共检查 " + std::to_string(checked_ + unreadable_) + " 个文件：有错误 " +
+                 std::to_string(withErrors_) + " 个，无法读取 " + std::to_string(unreadable_) +
+                 " 个；共 " + std::to_string(errors_) + " 处错误，" + std::to_string(warnings_) +
+                 " 处警告");
+        }
+        if (unreadable_ > 0 || writeFailed_)
+            return someUnreadable;
+        return withErrors_ > 0 ? someErrors : noErrors;
+    }
+
+private:
+    // A path as the converter takes it: "-", a file, or a directory whose lyric files (with -r
+    // those of its subdirectories too, not following links to directories) come in name order.
+    void expand(const std::string &path, std::vector<std::string> &inputs)
+    {
+        std::error_code error;
+        if (path == "-" || !fs::is_directory(path, error)) {
+            inputs.push_back(path);
+            return;
+        }
+        std::vector<std::string> found;
+        const auto options = fs::directory_options::skip_permission_denied;
+        const auto take = [&found](const fs::directory_entry &entry) {
+            std::error_code statusError;
+            if (!entry.is_directory(statusError) && isLyricFileName(entry.path()))
+                found.push_back(entry.path().string());
+        };
+        if (options_.recursive) {
+            for (fs::recursive_directory_iterator entry(path, options, error);
+                 !error && entry != fs::recursive_directory_iterator(); entry.increment(error))
+                take(*entry);
+        } else {
+            for (fs::directory_iterator entry(path, options, error);
+                 !error && entry != fs::directory_iterator(); entry.increment(error))
+                take(*entry);
+        }
+        if (error) {
+            tell("lrc2txt: " + path + ": 无法读取目录：" + files::describeError(error.value()));
+            ++unreadable_;
+        } else if (found.empty()) {
+            tell("lrc2txt: " + path + ": 目录中没有 .lrc 文件");
+        }
+        std::sort(found.begin(), found.end());
+        inputs.insert(inputs.end(), found.begin(), found.end());
+    }
+
+    // Checks one input; whatever keeps it from being read or checked is told, and counted.
+    std::optional<CheckedFile> checkEach(const std::string &path)
+    {
+        const auto failure = [&](std::string_view what) {
+            tell("lrc2txt: " + path + ": " + std::string(what));
+            ++unreadable_;
+            return std::nullopt;
+        };
+        try {
+            files::Outcome<files::DecodedText> lyric =
+                path == "-" ? output::readLyricFrom(standardInput) : output::readLyric(path);
+            if (!lyric)
+                return failure("无法读取：" + lyric.error().reason);
+            const conversion::DecodingFacts facts {lyric->byteOrderMark, lyric->undecodable,
+                                                   lyric->firstUndecodable};
+            CheckedFile file {path, lyric->encoding, {}};
+            // The check reports the text as it stands in the file: word times are kept.
+            workspace_.convert(std::move(lyric->text), conversion::WordTimes::keep);
+            file.findings = conversion::lint(workspace_, facts);
+            return file;
+        } catch (const std::bad_alloc &) {
+            return failure("无法检查：内存不足");
+        } catch (const std::exception &error) {
+            return failure("无法检查：" + std::string(error.what()));
+        }
+    }
+
+    // Writes to standard output; when that fails, it is told once and the check ends with
+    // status 2.
+    void write(std::string_view bytes)
+    {
+        if (writeFailed_)
+            return;
+        if (const files::Outcome<void> written = files::writeAll(standardOutput, bytes); !written) {
+            tell("lrc2txt: 标准输出: 无法写入：" + written.error().reason);
+            writeFailed_ = true;
+        }
+    }
+
+    const Options &options_;
+    conversion::Workspace workspace_;
+    std::size_t checked_ = 0;
+    std::size_t unreadable_ = 0;
+    std::size_t withErrors_ = 0;
+    std::size_t errors_ = 0;
+    std::size_t warnings_ = 0;
+    bool writeFailed_ = false;
+};
+
+} // namespace
+
+int checkAll(const Options &options)
+{
+    return Check(options).run();
+}
+
+std::string rulesText()
+{
+    std::string text;
+    for (const conversion::RuleInfo &rule : conversion::rules()) {
+        std::string id(rule.id);
+        id.resize(std::max<std::size_t>(id.size() + 2, 20), ' ');
+        std::string severity(severityName(rule.severity));
+        severity.resize(9, ' ');
+        text += id + severity + utf8(rule.explanation) + "\n";
+    }
+    return text;
+}
+
+} // namespace quillamy::cli

@@ -1,0 +1,94 @@
+#pragma once
+
+// The check of a lyric file: every problem of its conversion at the line and column of the file
+// where it stands, and warnings of what the conversion accepts but a careful author would want to
+// know. The warnings never change the result.
+//
+// Standard C++ only. The places of the problems come from the conversion itself (the problem log
+// keeps an offset into the workspace's text for each); this module turns those offsets into lines
+// and columns and finds the warnings in the converted workspace.
+
+#include "conversion/workspace.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillamy::conversion {
+
+enum class Severity { error, warning };
+
+enum class Rule {
+    // The problems that the conversion logs.
+    textBeforeTag,
+    malformedTag,
+    // The warnings.
+    secondsOver59,
+    wordTimeTags,
+    byteOrderMark,
+    duplicateLine,
+    offsetIgnored,
+    undecodableBytes,
+    mixedLineEnds,
+};
+
+struct RuleInfo
+{
+    Rule rule;
+    std::string_view id; // the rule's stable name, such as "malformed-tag"
+    Severity severity;
+    std::u16string_view explanation; // one line
+};
+
+// Every rule, the errors first, in the order of `Rule`.
+[[nodiscard]] std::span<const RuleInfo> rules();
+[[nodiscard]] const RuleInfo &ruleInfo(Rule rule);
+
+// What decoding found out about the file's bytes that its text no longer shows.
+struct DecodingFacts
+{
+    bool byteOrderMark = false;
+    std::size_t undecodable = 0; // byte sequences that became U+FFFD
+    std::size_t firstUndecodable = 0; // the offset in the text of the first of them
+};
+
+// A line and a column of a text, both counted from 1: every line of the text counts, and a column
+// is a code point (a surrogate pair is one column).
+struct Position
+{
+    std::size_t line = 1;
+    std::size_t column = 1;
+
+    friend bool operator==(const Position &, const Position &) = default;
+};
+
+// The positions of offsets in one text, found with one pass over its lines.
+class LineIndex
+{
+public:
+    explicit LineIndex(std::u16string_view text);
+
+    [[nodiscard]] Position position(std::size_t offset) const;
+    [[nodiscard]] std::size_t lineCount() const { return starts_.size(); }
+
+private:
+    std::u16string_view text_;
+    std::vector<std::size_t> starts_; // where each line starts
+};
+
+struct Finding
+{
+    Position position;
+    Rule rule = Rule::malformedTag;
+    std::u16string message; // for a problem of the log, its message exactly
+};
+
+// Every problem of the conversion in `workspace` and every warning, sorted by line and column;
+// at the same place the problems come first, in the log's order, then the warnings in the order
+// of their rules. The workspace holds the conversion of the file's text by `convert`, with its word
+// times kept.
+[[nodiscard]] std::vector<Finding> lint(const Workspace &workspace, const DecodingFacts &facts);
+
+} // namespace quillamy::conversion

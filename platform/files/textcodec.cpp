@@ -1,5 +1,7 @@
 #include "platform/files/textcodec.h"
 
+#include "platform/files/converter.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
@@ -49,84 +51,110 @@ const char *icuName(Encoding encoding)
     return "GB18030";
 }
 
-enum class OnError { replace, stop };
+// A sequence that does not decode, which OnError::stop stops at; anything else is no bad input.
+bool isBadInput(UErrorCode error)
+{
+    return error == U_INVALID_CHAR_FOUND || error == U_TRUNCATED_CHAR_FOUND ||
+        error == U_ILLEGAL_CHAR_FOUND;
+}
+
+[[noreturn]] void failed(Encoding encoding, UErrorCode error)
+{
+    throw std::runtime_error(std::string("ICU 转换 ") + icuName(encoding) + " 时出错（" +
+                             u_errorName(error) + "）");
+}
 
 } // namespace
 
 namespace detail {
 
-// One ICU converter, closed with its owner.
-class Converter
+Converter::Converter(Encoding encoding) : encoding_(encoding)
 {
-public:
-    explicit Converter(Encoding encoding)
-    {
-        UErrorCode error = U_ZERO_ERROR;
-        handle_ = ucnv_open(icuName(encoding), &error);
-        // ICU carries every encoding used here; only a broken installation lacks one.
-        if (U_FAILURE(error))
-            throw std::runtime_error(std::string("ICU cannot convert ") + icuName(encoding) + ": " +
-                                     u_errorName(error));
-        // A lone surrogate, the one thing no encoding can hold, is written as U+FFFD.
-        static constexpr UChar replacement[] = {replacementCharacter};
-        error = U_ZERO_ERROR;
-        ucnv_setSubstString(handle_, replacement, 1, &error);
+    UErrorCode error = U_ZERO_ERROR;
+    handle_ = ucnv_open(icuName(encoding), &error);
+    // ICU carries every encoding used here; only a broken installation lacks one.
+    if (U_FAILURE(error))
+        failed(encoding, error);
+    // A lone surrogate, the one thing no encoding can hold, is written as U+FFFD.
+    static constexpr UChar replacement[] = {replacementCharacter};
+    error = U_ZERO_ERROR;
+    ucnv_setSubstString(handle_, replacement, 1, &error);
+    if (U_FAILURE(error)) {
+        ucnv_close(handle_);
+        failed(encoding, error);
     }
-    ~Converter() { ucnv_close(handle_); }
-    Converter(const Converter &) = delete;
-    Converter &operator=(const Converter &) = delete;
+}
 
-    // Decodes all of `bytes` onto the end of `text`. With OnError::stop, false at the first
-    // sequence that does not decode; `text` then holds part of the text.
-    bool decode(std::string_view bytes, std::u16string &text, OnError onError)
-    {
-        UErrorCode error = U_ZERO_ERROR;
-        if (onError == OnError::stop)
-            ucnv_setToUCallBack(handle_, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                                &error);
-        else
-            ucnv_setToUCallBack(handle_, replaceWithFffd, nullptr, nullptr, nullptr, &error);
-        ucnv_resetToUnicode(handle_);
-        std::array<UChar, chunk> buffer;
-        const char *source = bytes.data();
-        const char *const end = bytes.data() + bytes.size();
+Converter::~Converter()
+{
+    ucnv_close(handle_);
+}
+
+bool Converter::decode(std::string_view bytes, std::u16string &text, OnError onError,
+                       std::size_t pieceSize)
+{
+    assert(pieceSize > 0 && pieceSize <= defaultPieceSize);
+    UErrorCode error = U_ZERO_ERROR;
+    if (onError == OnError::stop)
+        ucnv_setToUCallBack(handle_, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+    else
+        ucnv_setToUCallBack(handle_, replaceWithFffd, nullptr, nullptr, nullptr, &error);
+    if (U_FAILURE(error))
+        failed(encoding_, error);
+    ucnv_resetToUnicode(handle_);
+    std::array<UChar, chunk> buffer;
+    const char *source = bytes.data();
+    const char *const end = bytes.data() + bytes.size();
+    // Every piece but the last leaves an incomplete character in the converter for the next.
+    do {
+        const char *const pieceEnd =
+            static_cast<std::size_t>(end - source) > pieceSize ? source + pieceSize : end;
+        const bool last = pieceEnd == end;
         for (;;) {
             UChar *target = buffer.data();
             error = U_ZERO_ERROR;
-            ucnv_toUnicode(handle_, &target, buffer.data() + buffer.size(), &source, end, nullptr,
-                           true, &error);
+            ucnv_toUnicode(handle_, &target, buffer.data() + buffer.size(), &source, pieceEnd,
+                           nullptr, last, &error);
             text.append(reinterpret_cast<const char16_t *>(buffer.data()),
                         static_cast<std::size_t>(target - buffer.data()));
             if (error == U_BUFFER_OVERFLOW_ERROR)
                 continue;
-            return U_SUCCESS(error);
+            if (U_SUCCESS(error))
+                break;
+            if (onError == OnError::stop && isBadInput(error))
+                return false;
+            failed(encoding_, error);
         }
-    }
+    } while (source != end);
+    return true;
+}
 
-    // Encodes all of `text` onto the end of `bytes`.
-    void encode(std::u16string_view text, std::string &bytes)
-    {
-        ucnv_resetFromUnicode(handle_);
-        std::array<char, chunk> buffer;
-        const auto *source = reinterpret_cast<const UChar *>(text.data());
-        const UChar *const end = source + text.size();
+void Converter::encode(std::u16string_view text, std::string &bytes, std::size_t pieceSize)
+{
+    assert(pieceSize > 0 && pieceSize <= defaultPieceSize);
+    ucnv_resetFromUnicode(handle_);
+    std::array<char, chunk> buffer;
+    const auto *source = reinterpret_cast<const UChar *>(text.data());
+    const UChar *const end = source + text.size();
+    do {
+        const UChar *const pieceEnd =
+            static_cast<std::size_t>(end - source) > pieceSize ? source + pieceSize : end;
+        const bool last = pieceEnd == end;
         for (;;) {
             char *target = buffer.data();
             UErrorCode error = U_ZERO_ERROR;
-            ucnv_fromUnicode(handle_, &target, buffer.data() + buffer.size(), &source, end, nullptr,
-                             true, &error);
+            ucnv_fromUnicode(handle_, &target, buffer.data() + buffer.size(), &source, pieceEnd,
+                             nullptr, last, &error);
             bytes.append(buffer.data(), static_cast<std::size_t>(target - buffer.data()));
             if (error == U_BUFFER_OVERFLOW_ERROR)
                 continue;
-            // Substitution covers every unencodable unit, so nothing else can stop the encoder.
-            assert(U_SUCCESS(error));
-            return;
+            // Substitution covers every unencodable unit; anything else is ICU's own failure.
+            if (U_FAILURE(error))
+                failed(encoding_, error);
+            break;
         }
-    }
-
-private:
-    UConverter *handle_ = nullptr;
-};
+    } while (source != end);
+}
 
 } // namespace detail
 
@@ -136,7 +164,7 @@ std::u16string decodeLenient(std::string_view bytes, Encoding encoding)
 {
     std::u16string text;
     text.reserve(bytes.size());
-    detail::Converter(encoding).decode(bytes, text, OnError::replace);
+    detail::Converter(encoding).decode(bytes, text, detail::OnError::replace);
     return text;
 }
 
@@ -169,12 +197,12 @@ DecodedText decodeText(std::string_view bytes)
         return {fromUtf16(bytes.substr(2), Encoding::utf16be), Encoding::utf16be};
     DecodedText decoded {{}, Encoding::utf8};
     decoded.text.reserve(bytes.size());
-    if (detail::Converter(Encoding::utf8).decode(bytes, decoded.text, OnError::stop))
+    if (detail::Converter(Encoding::utf8).decode(bytes, decoded.text, detail::OnError::stop))
         return decoded;
     // Not UTF-8: decoded again from the start, into the room the attempt left.
     decoded.text.clear();
     decoded.encoding = Encoding::gb18030;
-    detail::Converter(Encoding::gb18030).decode(bytes, decoded.text, OnError::replace);
+    detail::Converter(Encoding::gb18030).decode(bytes, decoded.text, detail::OnError::replace);
     return decoded;
 }
 

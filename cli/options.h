@@ -3,8 +3,10 @@
 // The command line of lrc2txt.
 
 #include "platform/files/outcome.h"
+#include "platform/files/sizelimit.h"
 #include "platform/files/textcodec.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,6 +25,7 @@ struct Options
     files::Encoding encoding = files::Encoding::gb18030; // --encoding
     bool recursive = false; // -r
     bool quiet = false; // -q
+    std::uint64_t maxSize = files::defaultSizeLimit; // --max-size: standard input, growing files
     std::vector<std::string> paths; // "-" stands for standard input
 };
 

@@ -173,7 +173,7 @@ Outcome<void> readRest(int descriptor, std::string &bytes, std::uint64_t limit, 
         }
         bytes.append(buffer.data(), static_cast<std::size_t>(count));
         if (bytes.size() > limit)
-            return fail(beyondLimit(limit, growing));
+            return fail(beyondLimit(limit, growing), EFBIG);
     }
 }
 

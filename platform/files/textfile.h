@@ -3,6 +3,7 @@
 // Reading a file whole, and replacing a file whole or not at all.
 
 #include "platform/files/outcome.h"
+#include "platform/files/sizelimit.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -10,10 +11,6 @@
 #include <string_view>
 
 namespace quillamy::files {
-
-// How much is read at most from what has no size of its own (standard input from a pipe or a
-// terminal) and how far a file may grow beyond its size while it is read: 1 GiB.
-inline constexpr std::uint64_t defaultSizeLimit = std::uint64_t {1} << 30;
 
 // The bytes of the regular file at `path`, read whole however large it is, and up to `sizeLimit`
 // bytes when it grows while it is read. A directory, a missing file, a FIFO, a device and a socket

@@ -12,6 +12,8 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <filesystem>
+
 int main(int argc, char *argv[])
 {
     using namespace quillamy;
@@ -26,7 +28,12 @@ int main(int argc, char *argv[])
     windows::Form1 form1(userInterface, output::SettingsFile(desktop::settingsDirectory()));
     form1.show();
 
-    if (const std::optional<QString> path = app::startLyric(QApplication::arguments()))
+    // The arguments as the system gave them, less Qt's own options, so that a file name that is
+    // not valid UTF-8 still names its file.
+    QStringList arguments;
+    for (int k = 0; k < argc; ++k)
+        arguments << desktop::qtPath(std::filesystem::path(argv[k]));
+    if (const std::optional<QString> path = app::startLyric(arguments))
         QTimer::singleShot(0, &form1, [&form1, path] { form1.loadLyric(*path); });
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 // lrc2txt through the real binary: each test runs the built program in a temporary directory and
 // looks at its exit status, its standard output and error, and the files it left.
 
+#include "tests/support/files.h"
 #include "version.h"
 
 #include <gtest/gtest.h>
@@ -633,10 +634,11 @@ TEST_F(Lrc2txt, theDeviceOfStandardInputIsStandardInput)
     EXPECT_FALSE(fs::exists("/dev/stdin.txt"));
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
 // A sparse file of 2 GiB takes no room on the disk, but more memory than the limit allows.
 TEST_F(Lrc2txt, aFileTooLargeForTheMemoryFailsAloneAndTheBatchGoesOn)
 {
+    if (quillamy::test::underAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer cannot run under a limit on the address space";
     {
         std::ofstream big(work / "big.lrc", std::ios::binary);
         big << "[00:01.00]lost?\n";
@@ -650,7 +652,6 @@ TEST_F(Lrc2txt, aFileTooLargeForTheMemoryFailsAloneAndTheBatchGoesOn)
     EXPECT_FALSE(fs::exists(work / "big.txt"));
     EXPECT_EQ(readBytes(work / "good.txt"), goodResult);
 }
-#endif
 
 TEST_F(Lrc2txt, aFolderWithoutLyricFilesIsAProblem)
 {

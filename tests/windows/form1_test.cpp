@@ -724,10 +724,11 @@ private slots:
         std::filesystem::remove(name);
     }
 
-#if !defined(__SANITIZE_ADDRESS__)
     // A sparse file of 2 GiB takes no room on the disk, but more memory than the limit leaves.
     void aFileTooLargeForTheMemoryEndsTheCommandWithAMessage()
     {
+        if (underAddressSanitizer)
+            QSKIP("AddressSanitizer cannot run under a limit on the address space");
         const QString path = lyric(QStringLiteral("big.lrc"), "[00:01]a\r\n");
         load(path);
         convert();
@@ -757,7 +758,6 @@ private slots:
         QCOMPARE(text("Text2"), QString());
         QVERIFY(!enabled("Command3"));
     }
-#endif
 };
 
 QTEST_MAIN(Form1Test)

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -177,8 +178,8 @@ Outcome<void> readRest(int descriptor, std::string &bytes, std::uint64_t limit, 
     }
 }
 
-// Reads a descriptor whose status is `status`: a regular file whole and up to `limit` beyond its
-// size, anything else up to `limit`.
+// Reads a descriptor whose status is `status`: a regular file whole, and as it grows up to `limit`
+// bytes beyond its size; anything else up to `limit` bytes.
 Outcome<std::string> readKnown(int descriptor, const struct stat &status, std::uint64_t limit)
 {
     std::string bytes;
@@ -186,7 +187,9 @@ Outcome<std::string> readKnown(int descriptor, const struct stat &status, std::u
     if (regular && status.st_size > 0) {
         const auto size = static_cast<std::uint64_t>(status.st_size);
         bytes.reserve(static_cast<std::size_t>(size));
-        limit = std::max(limit, size);
+        limit = size > std::numeric_limits<std::uint64_t>::max() - limit
+            ? std::numeric_limits<std::uint64_t>::max()
+            : size + limit;
     }
     return readRest(descriptor, bytes, limit, regular).map([&bytes] { return std::move(bytes); });
 }

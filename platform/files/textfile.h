@@ -12,9 +12,9 @@
 
 namespace quillamy::files {
 
-// The bytes of the regular file at `path`, read whole however large it is, and up to `sizeLimit`
-// bytes when it grows while it is read. A directory, a missing file, a FIFO, a device and a socket
-// are failures with their reason; opening one never waits for a writer.
+// The bytes of the regular file at `path`, read whole however large it is; one that grows while
+// it is read fails once it has grown by more than `sizeLimit` bytes. A directory, a missing file, a
+// FIFO, a device and a socket are failures with their reason; opening one never waits for a writer.
 [[nodiscard]] Outcome<std::string> readFile(const std::filesystem::path &path,
                                             std::uint64_t sizeLimit = defaultSizeLimit);
 

@@ -258,7 +258,7 @@ private:
         const std::size_t failedBefore = failedPaths_;
         listDirectory(path, found);
         if (found.empty() && failedPaths_ == failedBefore) {
-            reporter_.error(path, "目录中没有 .lrc 文件，未转换任何文件");
+            reporter_.error(path, "目录中没有 .lrc 文件");
             ++emptyFolders_;
             return;
         }

@@ -659,7 +659,7 @@ TEST_F(Lrc2txt, aFolderWithoutLyricFilesIsAProblem)
     writeBytes(work / "empty" / "notes.txt", "not a lyric");
     const Outcome outcome = run({"empty"});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "lrc2txt: empty: 目录中没有 .lrc 文件，未转换任何文件\n");
+    EXPECT_EQ(outcome.err, "lrc2txt: empty: 目录中没有 .lrc 文件\n");
 }
 
 TEST_F(Lrc2txt, controlCharactersInNamesAreEscapedOnATerminalOnly)

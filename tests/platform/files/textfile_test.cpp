@@ -204,6 +204,24 @@ TEST_F(TextFile, setIdBitsAndSomeoneElsesPermissionsNeverCarryOver)
     EXPECT_EQ(status.st_uid, 0u);
 }
 
+TEST_F(TextFile, aLinkInThePlaceOfTheResultIsReplacedAndItsTargetKept)
+{
+    using files::detail::Temporary;
+    for (const Temporary temporary : {Temporary::unnamed, Temporary::named}) {
+        const fs::path target = directory / "elsewhere.txt";
+        const fs::path link = directory / "result.txt";
+        ASSERT_TRUE(files::writeFile(target, "target"));
+        fs::create_symlink(target, link);
+        ASSERT_TRUE(files::detail::writeFile(link, "result", files::Permissions::kept, temporary));
+        EXPECT_FALSE(fs::is_symlink(link));
+        EXPECT_EQ(contents(link), "result");
+        EXPECT_EQ(contents(target), "target");
+        EXPECT_EQ(fileCount(), 2u);
+        fs::remove(link);
+        fs::remove(target);
+    }
+}
+
 TEST_F(TextFile, anUnreadableFileIsReplacedReadableWhenAsked)
 {
     const fs::path path = directory / "default path.dat";

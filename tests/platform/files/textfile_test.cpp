@@ -177,6 +177,12 @@ TEST_F(TextFile, whatHasNoSizeStopsAtTheLimitAndAFileIsReadWhole)
     const files::Outcome<std::string> start = files::readFileStart(path, 10);
     ASSERT_TRUE(start);
     EXPECT_EQ(*start, std::string(10, 'b'));
+
+    // A regular file that gives more than its size, as the kernel's own files do (their size is
+    // 0), is one that grows while it is read.
+    const files::Outcome<std::string> growing = files::readFile("/proc/self/maps", 10);
+    ASSERT_FALSE(growing);
+    EXPECT_EQ(growing.error().reason, "文件在读取时仍在变大，超过了 10 字节的上限");
 }
 
 TEST_F(TextFile, setIdBitsAndSomeoneElsesPermissionsNeverCarryOver)

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -40,8 +41,12 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quillamy"));
     QApplication::setApplicationVersion(QString::fromLatin1(version));
     QApplication::setDesktopFileName(QStringLiteral("io.github.quillamy.Quillamy"));
-    // Qt has taken its own options, such as -platform, out of the arguments by now.
-    const app::StartRequest request = app::readCommandLine(QApplication::arguments());
+    // Qt has taken its own options, such as -platform, out of the arguments by now. They are read
+    // as the system gave them, so that a file name that is not valid UTF-8 still names its file.
+    QStringList arguments;
+    for (int k = 0; k < argc; ++k)
+        arguments << desktop::qtPath(std::filesystem::path(argv[k]));
+    const app::StartRequest request = app::readCommandLine(arguments);
     if (request.action == app::StartAction::refuse) {
         print(stderr, app::refusalText(request.error));
         return 2;

@@ -4,6 +4,7 @@
 
 #include "bench/collector.h"
 #include "bench/largelyric.h"
+#include "conversion/report.h"
 #include "conversion/workspace.h"
 #include "output/lyricfile.h"
 #include "output/resultfile.h"
@@ -100,6 +101,65 @@ void operator delete(void *memory, std::size_t) noexcept
     operator delete(memory);
 }
 
+namespace {
+
+// Peak heap of converting `bytes` and formatting its problem report a piece at a time, as lrc2txt
+// writes it, as a multiple of the size of `bytes`.
+double peakTimes(const std::string &bytes)
+{
+    const std::size_t before = heapNow.load();
+    heapPeak = before;
+    {
+        files::DecodedText decoded = output::decodeLyric(bytes);
+        conversion::Workspace workspace;
+        workspace.convert(std::move(decoded.text));
+        std::string result = output::resultFileBytes(workspace);
+        benchmark::DoNotOptimize(result);
+        std::u16string piece;
+        const conversion::ProblemLog &problems = workspace.problems();
+        for (std::size_t k = 1; k <= problems.wrongcount(); ++k) {
+            piece += conversion::problemLine(k, problems.message(k));
+            if (piece.size() >= 1 << 16) {
+                std::string encoded = files::encodeText(piece, files::Encoding::utf8);
+                benchmark::DoNotOptimize(encoded);
+                piece.clear();
+            }
+        }
+    }
+    return static_cast<double>(heapPeak.load() - before) / static_cast<double>(bytes.size());
+}
+
+// The shapes of lyric file whose memory differs most: the large lyric file, one whose every tag
+// is malformed, and one line of nothing but malformed tags.
+void reportPeaks()
+{
+    std::string malformed;
+    for (int line = 0; line < 24000; ++line) {
+        for (int k = 0; k < 10; ++k)
+            malformed += "[xx:xx]";
+        malformed += "lyric text!!\r\n";
+    }
+    std::string badLine;
+    for (int k = 0; k < 300000; ++k)
+        badLine += "[aa:bb]";
+    badLine += "x\r\n";
+    struct Shape
+    {
+        const char *name;
+        const std::string &bytes;
+    };
+    const Shape shapes[] = {{"large lyric file", fileBytes()},
+                            {"every tag malformed", malformed},
+                            {"one line of malformed tags", badLine}};
+    for (const Shape &shape : shapes) {
+        std::printf("peak heap, %s (%.1f MB): %.1f times the file's size (goal: under 20)\n",
+                    shape.name, static_cast<double>(shape.bytes.size()) / 1e6,
+                    peakTimes(shape.bytes));
+    }
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     bench::initialize(argc, argv);
@@ -111,6 +171,7 @@ int main(int argc, char **argv)
     heapPeak = before;
     const std::string result = convertBytes(bytes);
     const std::size_t peak = heapPeak.load() - before;
+    reportPeaks();
 
     bench::Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);

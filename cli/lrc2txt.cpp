@@ -93,9 +93,16 @@ public:
     void line(std::string_view text)
     {
         wipeProgress();
-        std::string bytes(text);
+        std::string bytes = shown(text);
         bytes.push_back('\n');
         (void)files::writeAll(standardError, bytes);
+    }
+    // Writes `text` as part of a longer line or of several, without a line end of its own: for a
+    // report too large to be built whole. Line ends in it are kept.
+    void piece(std::string_view text)
+    {
+        wipeProgress();
+        (void)files::writeAll(standardError, terminal_ ? shownLines(text) : std::string(text));
     }
     void error(std::string_view path, std::string_view what)
     {
@@ -119,6 +126,48 @@ public:
     }
 
 private:
+    // On a terminal, a control character in a name or a lyric would move the cursor, clear the
+    // screen or forge a line: each is shown as \xNN instead. Elsewhere the bytes stay as they are.
+    [[nodiscard]] std::string shown(std::string_view text) const
+    {
+        if (!terminal_)
+            return std::string(text);
+        std::string escaped;
+        escaped.reserve(text.size());
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            const auto byte = static_cast<unsigned char>(text[k]);
+            // C1 controls, U+0080 to U+009F, are C2 80 to C2 9F in UTF-8.
+            const bool c1 = byte == 0xC2 && k + 1 < text.size() &&
+                static_cast<unsigned char>(text[k + 1]) >= 0x80 &&
+                static_cast<unsigned char>(text[k + 1]) <= 0x9F;
+            if (byte >= 0x20 && byte != 0x7F && !c1) {
+                escaped.push_back(text[k]);
+                continue;
+            }
+            const auto hex = [&escaped](unsigned char value) {
+                static constexpr std::string_view digits = "0123456789ABCDEF";
+                escaped.append("\\x").push_back(digits[value >> 4]);
+                escaped.push_back(digits[value & 0xF]);
+            };
+            hex(byte);
+            if (c1)
+                hex(static_cast<unsigned char>(text[++k]));
+        }
+        return escaped;
+    }
+    [[nodiscard]] std::string shownLines(std::string_view text) const
+    {
+        std::string escaped;
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            escaped += shown(text.substr(start, end - start));
+            if (end < text.size())
+                escaped.push_back('\n');
+            start = end + 1;
+        }
+        return escaped;
+    }
+
     bool terminal_;
     bool progressShown_ = false;
 };
@@ -166,7 +215,7 @@ public:
         }
         if (failed_ + failedPaths_ > 0)
             return someFailed;
-        return withProblems_ > 0 ? someProblems : allConverted;
+        return withProblems_ > 0 || emptyFolders_ > 0 ? someProblems : allConverted;
     }
 
 private:
@@ -190,7 +239,8 @@ private:
 
     void expand(const std::string &path)
     {
-        if (path == "-") {
+        // The path of standard input is standard input, not a file beside which to write.
+        if (path == "-" || path == "/dev/stdin") {
             inputs_.push_back({std::string(), true});
             return;
         }
@@ -210,6 +260,7 @@ private:
         listDirectory(path, found);
         if (found.empty() && failedPaths_ == failedBefore) {
             reporter_.error(path, "目录中没有 .lrc 文件");
+            ++emptyFolders_;
             return;
         }
         std::sort(found.begin(), found.end());
@@ -257,10 +308,13 @@ private:
         const std::string name =
             input.fromStandardInput ? std::string(standardInputName) : input.path;
         files::Outcome<files::DecodedText> lyric = input.fromStandardInput
-            ? output::readLyricFrom(standardInput)
-            : output::readLyric(input.path);
+            ? output::readLyricFrom(standardInput, options_.maxSize)
+            : output::readLyric(input.path, options_.maxSize);
         if (!lyric) {
-            reporter_.error(name, "无法读取：" + lyric.error().reason);
+            // Only reading past the limit gives EFBIG: the option that raises it is named.
+            reporter_.error(name,
+                            "无法读取：" + lyric.error().reason +
+                                (lyric.error().error == EFBIG ? "（可用 --max-size 调高）" : ""));
             ++failed_;
             return;
         }
@@ -277,15 +331,24 @@ private:
             ++withProblems_;
     }
 
+    // The count line, then the problems written as they are formatted, a piece at a time, so
+    // that millions of them take no more memory than a few.
     void reportProblems(const std::string &name, const conversion::ProblemLog &problems)
     {
-        std::string report = name + ": " + utf8(conversion::summary(problems.wrongcount()));
-        if (!options_.quiet) {
-            report.push_back('\n');
-            report += utf8(conversion::problemList(problems, u"\n"));
-            report.pop_back();
+        reporter_.line(name + ": " + utf8(conversion::summary(problems.wrongcount())));
+        if (options_.quiet)
+            return;
+        constexpr std::size_t pieceSize = 1 << 16;
+        std::u16string piece;
+        const std::size_t count = problems.wrongcount();
+        for (std::size_t k = 1; k <= count; ++k) {
+            piece += conversion::problemLine(k, problems.message(k));
+            piece.push_back(u'\n');
+            if (piece.size() >= pieceSize || k == count) {
+                reporter_.piece(utf8(piece));
+                piece.clear();
+            }
         }
-        reporter_.line(report);
     }
 
     // Writes the result of `input` where the options_ send it; false, with the error told, when it
@@ -337,6 +400,7 @@ private:
     std::size_t withProblems_ = 0;
     std::size_t failed_ = 0; // inputs_ that could not be read or whose result could not be written
     std::size_t failedPaths_ = 0; // paths and directories that gave no input at all
+    std::size_t emptyFolders_ = 0; // directories without a lyric file
 };
 
 } // namespace
@@ -344,7 +408,17 @@ private:
 int convertAll(const Options &options)
 {
     prepareMemory();
-    return Batch(options).run();
+    // Each input has its own guard; this one is for what goes wrong around them, such as memory
+    // that runs out while a large folder is listed.
+    try {
+        return Batch(options).run();
+    } catch (const std::bad_alloc &) {
+        (void)files::writeAll(standardError, "lrc2txt: 内存不足，转换中止\n");
+    } catch (const std::exception &error) {
+        (void)files::writeAll(standardError,
+                              "lrc2txt: 转换中止：" + std::string(error.what()) + "\n");
+    }
+    return someFailed;
 }
 
 int lrc2txt(std::span<const std::string_view> arguments)

@@ -3,6 +3,7 @@
 #include "version.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace quillamy::cli {
 
@@ -25,6 +26,43 @@ std::optional<CheckFormat> formatNamed(std::string_view name)
     if (name == "json")
         return CheckFormat::json;
     return std::nullopt;
+}
+
+// A count of bytes: decimal digits and an optional K, M or G (any case) for 2^10, 2^20 or 2^30.
+std::optional<std::uint64_t> byteCount(std::string_view text)
+{
+    std::uint64_t unit = 1;
+    if (!text.empty()) {
+        switch (text.back()) {
+        case 'K':
+        case 'k':
+            unit = std::uint64_t {1} << 10;
+            break;
+        case 'M':
+        case 'm':
+            unit = std::uint64_t {1} << 20;
+            break;
+        case 'G':
+        case 'g':
+            unit = std::uint64_t {1} << 30;
+            break;
+        default:
+            break;
+        }
+        if (unit != 1)
+            text.remove_suffix(1);
+    }
+    if (text.empty() || text.size() > 19)
+        return std::nullopt;
+    std::uint64_t count = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        count = count * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (count == 0 || count > std::numeric_limits<std::uint64_t>::max() / unit)
+        return std::nullopt;
+    return count * unit;
 }
 
 std::string quoted(std::string_view text)
@@ -95,6 +133,20 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
                 options.action = Action::listRules;
         } else if (argument == "--strip-word-times") {
             options.wordTimes = conversion::WordTimes::strip;
+        } else if (argument == "--max-size" || argument.starts_with("--max-size=")) {
+            std::string_view count;
+            if (argument != "--max-size") {
+                count = argument.substr(std::string_view("--max-size=").size());
+            } else if (hasNext) {
+                count = arguments[++k];
+            } else {
+                fail("选项“--max-size”缺少字节数");
+                continue;
+            }
+            if (const std::optional<std::uint64_t> bytes = byteCount(count))
+                options.maxSize = *bytes;
+            else
+                fail("字节数" + quoted(count) + "无效，应为正整数，可带 K、M 或 G");
         } else if (argument.starts_with("--")) {
             fail("未知选项" + quoted(argument));
         } else {
@@ -148,6 +200,8 @@ std::string helpText()
 {
     return R"(用法：lrc2txt [-o 目录] [--stdout] [--encoding gb18030|utf-8] [-r] [-q] 路径...
       lrc2txt --check [--format text|json] [-r] 路径...
+    return R"(用法：lrc2txt [-o 目录] [--stdout] [--encoding gb18030|utf-8] [-r] [-q]
+              [--max-size 字节数] 路径...
       lrc2txt --help | --version
 
 把 LRC 歌词文件转换成纯文本文件，与桌面程序“生成TXT”写出的文件逐字节相同：艺术家、歌曲和
@@ -169,14 +223,18 @@ std::string helpText()
                       如“歌词.lrc:7:3: error: 说明”和“歌词.lrc:9:1: warning: 说明 [规则]”
   --format 格式       检查结果的格式：text（默认）或 json（一个数组，每个文件一个对象）
   --list-rules        列出检查的全部规则及其说明
+  --max-size 字节数   从标准输入最多读取的字节数，以及文件在读取时最多还能增长多少
+                      （默认 1G，可带 K、M 或 G）；已有的文件不论多大都整个读取
   -h, --help          显示本帮助
   --version           显示版本
 
 报错写到标准错误：有报错的文件先有一行“文件名: 此次转换共有N处报错”，然后每处报错一行，
 如“*错误*1   正文第3行第1个时间标记[01:23:45]格式有误，在该时间点不予显示！”。
-无法读取或写入的文件各有一行说明原因，其余文件照常转换。
+无法读取或写入的文件各有一行说明原因，其余文件照常转换。只读取普通文件：命名管道、设备和
+套接字都不予读取。
 
-退出状态：0 全部转换且没有报错；1 全部转换，但有报错；2 有文件无法转换或写入，或命令行有误。
+退出状态：0 全部转换且没有报错；1 全部转换，但有报错，或某个目录中没有 .lrc 文件；2 有文件
+无法转换或写入，或命令行有误。
 检查时：0 没有文件有错误（警告不算）；1 有文件有错误；2 有文件无法读取，或命令行有误。
 
 示例：

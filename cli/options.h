@@ -4,8 +4,10 @@
 
 #include "conversion/workspace.h"
 #include "platform/files/outcome.h"
+#include "platform/files/sizelimit.h"
 #include "platform/files/textcodec.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,6 +32,7 @@ struct Options
     bool check = false; // -c, --check: no result file, the problems and warnings of each input
     std::optional<CheckFormat> format; // --format, for --check only
     conversion::WordTimes wordTimes = conversion::WordTimes::keep; // --strip-word-times
+    std::uint64_t maxSize = files::defaultSizeLimit; // --max-size: standard input, growing files
     std::vector<std::string> paths; // "-" stands for standard input
 };
 

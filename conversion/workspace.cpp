@@ -138,6 +138,37 @@ std::u16string decimal(std::uint64_t number)
     return digits;
 }
 
+void ProblemLog::badTag(std::uint64_t bodyline, std::uint64_t number, std::u16string_view tag,
+                        std::size_t offset)
+{
+    assert(number > 0 && tag.size() <= longestTag);
+    Problem problem {bodyline, number, offset, {}, static_cast<std::uint8_t>(tag.size())};
+    std::copy(tag.begin(), tag.end(), problem.tag.begin());
+    wrongmsg.push_back(problem);
+}
+
+std::u16string ProblemLog::message(std::size_t k) const
+{
+    const Problem &problem = wrongmsg.at(k - 1);
+    if (problem.number == 0) {
+        return u"歌词正文第" + decimal(problem.bodyline) +
+            u"行时间标记前有不合法字符，lrc格式错误，该行不予显示";
+    }
+    std::u16string message =
+        u"正文第" + decimal(problem.bodyline) + u"行第" + decimal(problem.number) + u"个时间标记";
+    message.append(problem.tag.data(), problem.tagLength).append(u"格式有误，在该时间点不予显示！");
+    return message;
+}
+
+std::vector<std::u16string> ProblemLog::messages() const
+{
+    std::vector<std::u16string> all;
+    all.reserve(wrongmsg.size());
+    for (std::size_t k = 1; k <= wrongmsg.size(); ++k)
+        all.push_back(message(k));
+    return all;
+}
+
 void Workspace::convert(std::u16string text, WordTimes wordTimes)
 {
     resetall();
@@ -222,6 +253,14 @@ void Workspace::splitAt(std::size_t offset, std::size_t length)
     const auto keep = [&] {
         lines_.push_back({position(rest), rest.size(), firstTag, tags_.size() - firstTag});
     };
+    // A line of many tags gets room for all it can hold at once, where doubling the room as it
+    // fills would need three times the tags' size for a moment; otherwise the room doubles as
+    // ever. Each tag takes at least 7 characters and opens with a "[".
+    const std::size_t most =
+        std::min<std::size_t>(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), u'[')),
+                              rest.size() / (nearestClose + 1));
+    if (most > tags_.capacity() - tags_.size())
+        tags_.reserve(std::max(tags_.size() + most, 2 * tags_.capacity()));
     for (;;) {
         // A "[" in the last position cannot open a tag and is not looked for. A line without a
         // "[" stays stored with the tags it has, none at all on the first pass.
@@ -233,9 +272,7 @@ void Workspace::splitAt(std::size_t offset, std::size_t length)
         }
         if (const std::size_t text = rest.substr(0, open).find_first_not_of(u' ');
             text != std::u16string_view::npos) {
-            log_.append(u"歌词正文第" + decimal(static_cast<std::uint64_t>(bodyline_)) +
-                            u"行时间标记前有不合法字符，lrc格式错误，该行不予显示",
-                        {ProblemKind::textBeforeTag, position(rest) + text});
+            log_.illegalBeforeTag(static_cast<std::uint64_t>(bodyline_), position(rest) + text);
             break;
         }
         std::size_t close = std::u16string_view::npos;
@@ -269,10 +306,7 @@ void Workspace::checktags()
                 tag.tagtime = time.seconds;
                 continue;
             }
-            std::u16string message = u"正文第" + decimal(static_cast<std::uint64_t>(tag.tagline)) +
-                u"行第" + decimal(n + 1) + u"个时间标记";
-            message.append(tagtext(tag)).append(u"格式有误，在该时间点不予显示！");
-            log_.append(std::move(message), {ProblemKind::malformedTag, tag.offset});
+            log_.badTag(static_cast<std::uint64_t>(tag.tagline), n + 1, tagtext(tag), tag.offset);
         }
     }
 }

@@ -11,8 +11,10 @@
 // `collecttimes` turns every valid tag into a timeline entry; `sortbytime` orders the entries; and
 // `buildResult` writes the body text and the result text.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -63,31 +65,46 @@ struct ProblemPlace
 };
 
 // The problem messages of a conversion, in the order in which they were logged, each with its
-// place.
+// place. Each is kept as the few facts its message is made of (a bad tag's text is at most 11
+// characters), not as its text, so that a file of nothing but bad tags takes little more memory
+// than its tags; a message is written out when it is asked for.
 class ProblemLog
 {
 public:
-    void append(std::u16string message, ProblemPlace place)
+    // "歌词正文第N行时间标记前有不合法字符，lrc格式错误，该行不予显示", found at `offset`.
+    void illegalBeforeTag(std::uint64_t bodyline, std::size_t offset)
     {
-        wrongmsg.push_back(std::move(message));
-        places_.push_back(place);
+        wrongmsg.push_back({bodyline, 0, offset, {}, 0});
     }
-    void clear()
-    {
-        wrongmsg.clear();
-        places_.clear();
-    }
+    // "正文第N行第M个时间标记TAG格式有误，在该时间点不予显示！", the tag's "[" at `offset`.
+    void badTag(std::uint64_t bodyline, std::uint64_t number, std::u16string_view tag,
+                std::size_t offset);
+    void clear() { wrongmsg.clear(); }
 
     [[nodiscard]] std::size_t wrongcount() const { return wrongmsg.size(); }
     // Problem k (counted from 1, as the problem window numbers them).
-    [[nodiscard]] const std::u16string &message(std::size_t k) const { return wrongmsg.at(k - 1); }
-    [[nodiscard]] const std::vector<std::u16string> &messages() const { return wrongmsg; }
+    [[nodiscard]] std::u16string message(std::size_t k) const;
+    [[nodiscard]] std::vector<std::u16string> messages() const;
     // Where problem k was found.
-    [[nodiscard]] const ProblemPlace &place(std::size_t k) const { return places_.at(k - 1); }
+    [[nodiscard]] ProblemPlace place(std::size_t k) const
+    {
+        const Problem &problem = wrongmsg.at(k - 1);
+        return {problem.number == 0 ? ProblemKind::textBeforeTag : ProblemKind::malformedTag,
+                problem.offset};
+    }
 
 private:
-    std::vector<std::u16string> wrongmsg;
-    std::vector<ProblemPlace> places_; // one for each message, in the same order
+    static constexpr std::size_t longestTag = 11;
+    struct Problem
+    {
+        std::uint64_t bodyline = 0;
+        std::uint64_t number = 0; // of the tag in its line; 0 for characters before a tag
+        std::size_t offset = 0;
+        std::array<char16_t, longestTag> tag {};
+        std::uint8_t tagLength = 0;
+    };
+    // In blocks, so that a log of millions never needs room for twice its size while it grows.
+    std::deque<Problem> wrongmsg;
 };
 
 // Labels of the header block; each is five blanks, a word and a full-width colon.

@@ -6,18 +6,24 @@
 #include "conversion/workspace.h"
 #include "platform/files/outcome.h"
 #include "platform/files/textcodec.h"
+#include "platform/files/textfile.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace quillamy::output {
 
-// The text of the lyric file at `path`, decoded in the code page its bytes show.
-[[nodiscard]] files::Outcome<files::DecodedText> readLyric(const std::filesystem::path &path);
+// The text of the lyric file at `path`, decoded in the code page its bytes show. Only a regular
+// file is read; `sizeLimit` is how far it may grow while it is read (files::readFile).
+[[nodiscard]] files::Outcome<files::DecodedText>
+readLyric(const std::filesystem::path &path, std::uint64_t sizeLimit = files::defaultSizeLimit);
 
-// The same for a lyric file read from `descriptor` up to its end, such as standard input.
-[[nodiscard]] files::Outcome<files::DecodedText> readLyricFrom(int descriptor);
+// The same for a lyric file read from `descriptor` up to its end, such as standard input; what
+// has no size of its own is read up to `sizeLimit` bytes.
+[[nodiscard]] files::Outcome<files::DecodedText>
+readLyricFrom(int descriptor, std::uint64_t sizeLimit = files::defaultSizeLimit);
 
 // Decodes the bytes of a lyric file in the code page they show.
 [[nodiscard]] files::DecodedText decodeLyric(std::string_view bytes);

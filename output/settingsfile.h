@@ -12,6 +12,9 @@
 
 namespace quillamy::output {
 
+// True when `defaultdir` holds a line break, which a one-line file cannot store.
+[[nodiscard]] bool hasLineBreak(std::u16string_view defaultdir);
+
 class SettingsFile
 {
 public:
@@ -22,12 +25,18 @@ public:
     [[nodiscard]] const std::filesystem::path &directory() const { return directory_; }
     [[nodiscard]] std::filesystem::path path() const;
 
-    // The stored default output directory: the whole first line. A missing or unreadable file, or
-    // one whose first line is empty, gives nothing, so that the user is asked again.
+    // The longest first line that is read: more than any folder's name takes.
+    static constexpr std::size_t maxLineBytes = 8192;
+
+    // The stored default output directory: the whole first line, and only the start of the file
+    // is read. A missing or unreadable file, one that is no regular file, and a first line that is
+    // empty, longer than maxLineBytes or a relative path give nothing, so that the user is asked
+    // again.
     [[nodiscard]] std::optional<std::u16string> readDefaultDir() const;
 
-    // Stores `defaultdir`, creating the settings folder and its parents when they are missing.
-    // A failure leaves an older settings file as it was.
+    // Stores `defaultdir`, creating the settings folder and its parents when they are missing; a
+    // name with a line break is refused. A failure leaves an older settings file as it was; a
+    // file that its owner could not read or write is replaced by one that they can.
     [[nodiscard]] files::Outcome<void> writeDefaultDir(std::u16string_view defaultdir) const;
 
     // The file "lyric folder.dat" in the same directory: one line, the folder, CR LF, in UTF-8.

@@ -28,6 +28,10 @@
 #include <QUrl>
 
 #include <array>
+#include <exception>
+#include <filesystem>
+#include <new>
+#include <system_error>
 
 namespace quillamy::windows {
 
@@ -196,6 +200,23 @@ Form1::~Form1()
     delete wrongfrm_;
 }
 
+template<typename Command> bool Form1::guarded(const QString &what, Command &&command)
+{
+    // A lyric file too large for the memory, or any other failure beneath the command, ends the
+    // command with a message rather than the program.
+    try {
+        command();
+        return true;
+    } catch (const std::bad_alloc &) {
+        tell({QStringLiteral("%1：内存不足").arg(what), QStringLiteral("错误"),
+              desktop::Icon::critical});
+    } catch (const std::exception &error) {
+        tell({QStringLiteral("%1：%2").arg(what, desktop::qtText(std::string_view(error.what()))),
+              QStringLiteral("错误"), desktop::Icon::critical});
+    }
+    return false;
+}
+
 void Form1::command1Click()
 {
     const std::optional<QString> path =
@@ -211,7 +232,9 @@ void Form1::loadLyric(const QString &path)
         tell({QStringLiteral("不能为空值"), QStringLiteral("错误"), desktop::Icon::critical});
         return;
     }
-    if (!QFileInfo(path).isFile()) {
+    // Looked for by the file system's own name, which a name that is not valid UTF-8 keeps.
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(desktop::filesystemPath(path), ignored)) {
         tell({QStringLiteral("对不起，制定路径不存在，请查证后再次输入"),
               QStringLiteral("错误提示"), desktop::Icon::critical});
         return;
@@ -224,14 +247,16 @@ void Form1::loadLyric(const QString &path)
 
     // The file is read whole and released before anything is shown. A file that cannot be read
     // ends the command with the reason: the convert button stays as it was.
-    const files::Outcome<files::DecodedText> lyric =
-        output::readLyric(desktop::filesystemPath(lrcpath_));
-    if (!lyric) {
-        tell(unreadableLyric(lrcpath_, lyric.error()));
-        return;
-    }
-    text1_->setText(desktop::qtText(previewText(lyric->text)));
-    command2_->setEnabled(true);
+    (void)guarded(QStringLiteral("无法加载歌词文件“%1”").arg(path), [this] {
+        const files::Outcome<files::DecodedText> lyric =
+            output::readLyric(desktop::filesystemPath(lrcpath_));
+        if (!lyric) {
+            tell(unreadableLyric(lrcpath_, lyric.error()));
+            return;
+        }
+        text1_->setText(desktop::qtText(previewText(lyric->text)));
+        command2_->setEnabled(true);
+    });
 }
 
 void Form1::resetall()
@@ -245,6 +270,17 @@ void Form1::resetall()
 }
 
 void Form1::command2Click()
+{
+    if (guarded(QStringLiteral("无法转换歌词文件“%1”").arg(lrcpath_), [this] { convertLyric(); }))
+        return;
+    // A conversion broken off leaves no result to show or write.
+    workspace_.resetall();
+    text2_->setText({});
+    command3_->setEnabled(false);
+    command5_->hide();
+}
+
+void Form1::convertLyric()
 {
     // The lyric file is read again: it may have changed, vanished or become unreadable since
     // the load. Then nothing changes but the message, and the program goes on.
@@ -268,10 +304,13 @@ void Form1::command2Click()
 
 void Form1::command3Click()
 {
-    (void)generator_.generate(
-        lrcpath_, workspace_,
-        option1_->isChecked() ? DirectoryOption::defaultDirectory : DirectoryOption::newDirectory,
-        option3_->isChecked() ? NameOption::lyricName : NameOption::customName);
+    (void)guarded(QStringLiteral("无法生成TXT"), [this] {
+        (void)generator_.generate(lrcpath_, workspace_,
+                                  option1_->isChecked() ? DirectoryOption::defaultDirectory
+                                                        : DirectoryOption::newDirectory,
+                                  option3_->isChecked() ? NameOption::lyricName
+                                                        : NameOption::customName);
+    });
 }
 
 void Form1::command3MouseMove()

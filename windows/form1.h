@@ -75,12 +75,16 @@ private:
     void label1Click();
     void label2Click();
 
+    void convertLyric();
     void resetall();
     void rememberLyricFolder();
     void showProblems();
     // Selects body line `bodyline` in the preview and brings the window forward.
     void showBodyLine(std::uint64_t bodyline);
     void tell(const desktop::Message &message);
+    // Runs `command`; an exception beneath it ends it with a message that begins with `what`.
+    // False when it ended so.
+    template<typename Command> bool guarded(const QString &what, Command &&command);
 
     desktop::UserInterface &userInterface_;
     conversion::Workspace workspace_;

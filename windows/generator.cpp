@@ -80,6 +80,12 @@ bool Generator::defaultDirectoryStep()
                 {QStringLiteral("用户放弃定义默认路径！"), QStringLiteral("空值"), Icon::critical});
             return false;
         }
+        // The settings file holds one line: a name with a line break cannot be stored in it.
+        if (output::hasLineBreak(desktop::u16View(*chosen))) {
+            tell({QStringLiteral("目录名中有换行符，无法保存为默认目录，请另选一个目录"),
+                  QStringLiteral("错误"), Icon::exclamation});
+            continue;
+        }
         defaultdir_ = *chosen;
         if (QFileInfo::exists(defaultdir_))
             break;

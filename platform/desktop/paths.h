@@ -13,7 +13,9 @@ namespace quillamy::desktop {
 
 // The file system's own name for `path`, in the bytes the platform uses for file names.
 [[nodiscard]] std::filesystem::path filesystemPath(QStringView path);
-// The name the user sees for a file system path.
+// The name the user sees for a file system path. Bytes that are not valid UTF-8 become the lone
+// surrogates U+DC80 to U+DCFF, which filesystemPath turns back into them, so that such a name can
+// still be opened.
 [[nodiscard]] QString qtPath(const std::filesystem::path &path);
 
 // The user's configuration folder for Quillamy, where the settings file lives.

@@ -1,5 +1,7 @@
 #include "platform/files/textcodec.h"
 
+#include "platform/files/converter.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
@@ -22,15 +24,6 @@ static_assert(sizeof(UChar) == sizeof(char16_t));
 // that no output buffer has to be sized, or cleared, for the worst case up front.
 constexpr std::size_t chunk = 16384;
 
-// What the decoder counts of the sequences it replaced.
-struct Substitutions
-{
-    const UChar *chunkStart = nullptr; // the buffer that the converter is filling
-    std::size_t before = 0; // units of the text in front of that buffer
-    std::size_t count = 0;
-    std::size_t first = 0;
-};
-
 // Writes U+FFFD for each sequence of bytes that does not decode, whatever the encoding's own
 // substitution character, and counts it.
 void replaceWithFffd(const void *context, UConverterToUnicodeArgs *arguments, const char *, int32_t,
@@ -38,10 +31,11 @@ void replaceWithFffd(const void *context, UConverterToUnicodeArgs *arguments, co
 {
     if (reason > UCNV_IRREGULAR)
         return;
-    auto *substitutions = static_cast<Substitutions *>(const_cast<void *>(context));
+    auto *substitutions = static_cast<detail::Substitutions *>(const_cast<void *>(context));
     if (substitutions->count++ == 0)
         substitutions->first = substitutions->before +
-            static_cast<std::size_t>(arguments->target - substitutions->chunkStart);
+            static_cast<std::size_t>(arguments->target -
+                                     static_cast<const UChar *>(substitutions->chunkStart));
     *error = U_ZERO_ERROR;
     static constexpr UChar replacement[] = {replacementCharacter};
     ucnv_cbToUWriteUChars(arguments, replacement, 1, 0, error);
@@ -62,106 +56,131 @@ const char *icuName(Encoding encoding)
     return "GB18030";
 }
 
-enum class OnError { replace, stop };
+// A sequence that does not decode, which OnError::stop stops at; anything else is no bad input.
+bool isBadInput(UErrorCode error)
+{
+    return error == U_INVALID_CHAR_FOUND || error == U_TRUNCATED_CHAR_FOUND ||
+        error == U_ILLEGAL_CHAR_FOUND;
+}
+
+[[noreturn]] void failed(Encoding encoding, UErrorCode error)
+{
+    throw std::runtime_error(std::string("ICU 转换 ") + icuName(encoding) + " 时出错（" +
+                             u_errorName(error) + "）");
+}
 
 } // namespace
 
 namespace detail {
 
-// One ICU converter, closed with its owner.
-class Converter
+Converter::Converter(Encoding encoding) : encoding_(encoding)
 {
-public:
-    explicit Converter(Encoding encoding)
-    {
-        UErrorCode error = U_ZERO_ERROR;
-        handle_ = ucnv_open(icuName(encoding), &error);
-        // ICU carries every encoding used here; only a broken installation lacks one.
-        if (U_FAILURE(error))
-            throw std::runtime_error(std::string("ICU cannot convert ") + icuName(encoding) + ": " +
-                                     u_errorName(error));
-        // A lone surrogate, the one thing no encoding can hold, is written as U+FFFD.
-        static constexpr UChar replacement[] = {replacementCharacter};
-        error = U_ZERO_ERROR;
-        ucnv_setSubstString(handle_, replacement, 1, &error);
+    UErrorCode error = U_ZERO_ERROR;
+    handle_ = ucnv_open(icuName(encoding), &error);
+    // ICU carries every encoding used here; only a broken installation lacks one.
+    if (U_FAILURE(error))
+        failed(encoding, error);
+    // A lone surrogate, the one thing no encoding can hold, is written as U+FFFD.
+    static constexpr UChar replacement[] = {replacementCharacter};
+    error = U_ZERO_ERROR;
+    ucnv_setSubstString(handle_, replacement, 1, &error);
+    if (U_FAILURE(error)) {
+        ucnv_close(handle_);
+        failed(encoding, error);
     }
-    ~Converter() { ucnv_close(handle_); }
-    Converter(const Converter &) = delete;
-    Converter &operator=(const Converter &) = delete;
+}
 
-    // Decodes all of `bytes` onto the end of `text`. With OnError::stop, false at the first
-    // sequence that does not decode; `text` then holds part of the text. With OnError::replace,
-    // the replaced sequences are counted in `substitutions`.
-    bool decode(std::string_view bytes, std::u16string &text, OnError onError,
-                Substitutions *substitutions = nullptr)
-    {
-        UErrorCode error = U_ZERO_ERROR;
-        Substitutions uncounted;
-        if (substitutions == nullptr)
-            substitutions = &uncounted;
-        if (onError == OnError::stop)
-            ucnv_setToUCallBack(handle_, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                                &error);
-        else
-            ucnv_setToUCallBack(handle_, replaceWithFffd, substitutions, nullptr, nullptr, &error);
-        ucnv_resetToUnicode(handle_);
-        std::array<UChar, chunk> buffer;
-        const char *source = bytes.data();
-        const char *const end = bytes.data() + bytes.size();
+Converter::~Converter()
+{
+    ucnv_close(handle_);
+}
+
+bool Converter::decode(std::string_view bytes, std::u16string &text, OnError onError,
+                       std::size_t pieceSize, Substitutions *substitutions)
+{
+    assert(pieceSize > 0 && pieceSize <= defaultPieceSize);
+    UErrorCode error = U_ZERO_ERROR;
+    Substitutions uncounted;
+    if (substitutions == nullptr)
+        substitutions = &uncounted;
+    if (onError == OnError::stop)
+        ucnv_setToUCallBack(handle_, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+    else
+        ucnv_setToUCallBack(handle_, replaceWithFffd, substitutions, nullptr, nullptr, &error);
+    if (U_FAILURE(error))
+        failed(encoding_, error);
+    ucnv_resetToUnicode(handle_);
+    std::array<UChar, chunk> buffer;
+    const char *source = bytes.data();
+    const char *const end = bytes.data() + bytes.size();
+    // Every piece but the last leaves an incomplete character in the converter for the next.
+    do {
+        const char *const pieceEnd =
+            static_cast<std::size_t>(end - source) > pieceSize ? source + pieceSize : end;
+        const bool last = pieceEnd == end;
         for (;;) {
             UChar *target = buffer.data();
             substitutions->chunkStart = buffer.data();
             substitutions->before = text.size();
             error = U_ZERO_ERROR;
-            ucnv_toUnicode(handle_, &target, buffer.data() + buffer.size(), &source, end, nullptr,
-                           true, &error);
+            ucnv_toUnicode(handle_, &target, buffer.data() + buffer.size(), &source, pieceEnd,
+                           nullptr, last, &error);
             text.append(reinterpret_cast<const char16_t *>(buffer.data()),
                         static_cast<std::size_t>(target - buffer.data()));
             if (error == U_BUFFER_OVERFLOW_ERROR)
                 continue;
-            return U_SUCCESS(error);
+            if (U_SUCCESS(error))
+                break;
+            if (onError == OnError::stop && isBadInput(error))
+                return false;
+            failed(encoding_, error);
         }
-    }
+    } while (source != end);
+    return true;
+}
 
-    // Encodes all of `text` onto the end of `bytes`.
-    void encode(std::u16string_view text, std::string &bytes)
-    {
-        ucnv_resetFromUnicode(handle_);
-        std::array<char, chunk> buffer;
-        const auto *source = reinterpret_cast<const UChar *>(text.data());
-        const UChar *const end = source + text.size();
+void Converter::encode(std::u16string_view text, std::string &bytes, std::size_t pieceSize)
+{
+    assert(pieceSize > 0 && pieceSize <= defaultPieceSize);
+    ucnv_resetFromUnicode(handle_);
+    std::array<char, chunk> buffer;
+    const auto *source = reinterpret_cast<const UChar *>(text.data());
+    const UChar *const end = source + text.size();
+    do {
+        const UChar *const pieceEnd =
+            static_cast<std::size_t>(end - source) > pieceSize ? source + pieceSize : end;
+        const bool last = pieceEnd == end;
         for (;;) {
             char *target = buffer.data();
             UErrorCode error = U_ZERO_ERROR;
-            ucnv_fromUnicode(handle_, &target, buffer.data() + buffer.size(), &source, end, nullptr,
-                             true, &error);
+            ucnv_fromUnicode(handle_, &target, buffer.data() + buffer.size(), &source, pieceEnd,
+                             nullptr, last, &error);
             bytes.append(buffer.data(), static_cast<std::size_t>(target - buffer.data()));
             if (error == U_BUFFER_OVERFLOW_ERROR)
                 continue;
-            // Substitution covers every unencodable unit, so nothing else can stop the encoder.
-            assert(U_SUCCESS(error));
-            return;
+            // Substitution covers every unencodable unit; anything else is ICU's own failure.
+            if (U_FAILURE(error))
+                failed(encoding_, error);
+            break;
         }
-    }
-
-private:
-    UConverter *handle_ = nullptr;
-};
+    } while (source != end);
+}
 
 } // namespace detail
 
 namespace {
 
 std::u16string decodeLenient(std::string_view bytes, Encoding encoding,
-                             Substitutions *substitutions = nullptr)
+                             detail::Substitutions *substitutions = nullptr)
 {
     std::u16string text;
     text.reserve(bytes.size());
-    detail::Converter(encoding).decode(bytes, text, OnError::replace, substitutions);
+    detail::Converter(encoding).decode(bytes, text, detail::OnError::replace,
+                                       detail::defaultPieceSize, substitutions);
     return text;
 }
 
-void count(DecodedText &decoded, const Substitutions &substitutions)
+void count(DecodedText &decoded, const detail::Substitutions &substitutions)
 {
     decoded.undecodable = substitutions.count;
     decoded.firstUndecodable = substitutions.first;
@@ -201,7 +220,7 @@ DecodedText markedUtf16(std::string_view bytes, Encoding encoding)
 DecodedText decodeText(std::string_view bytes)
 {
     if (bytes.starts_with("\xEF\xBB\xBF")) {
-        Substitutions substitutions;
+        detail::Substitutions substitutions;
         DecodedText decoded {decodeLenient(bytes.substr(3), Encoding::utf8, &substitutions),
                              Encoding::utf8};
         decoded.byteOrderMark = true;
@@ -214,14 +233,15 @@ DecodedText decodeText(std::string_view bytes)
         return markedUtf16(bytes.substr(2), Encoding::utf16be);
     DecodedText decoded {{}, Encoding::utf8};
     decoded.text.reserve(bytes.size());
-    if (detail::Converter(Encoding::utf8).decode(bytes, decoded.text, OnError::stop))
+    if (detail::Converter(Encoding::utf8).decode(bytes, decoded.text, detail::OnError::stop))
         return decoded;
     // Not UTF-8: decoded again from the start, into the room the attempt left.
     decoded.text.clear();
     decoded.encoding = Encoding::gb18030;
-    Substitutions substitutions;
+    detail::Substitutions substitutions;
     detail::Converter(Encoding::gb18030)
-        .decode(bytes, decoded.text, OnError::replace, &substitutions);
+        .decode(bytes, decoded.text, detail::OnError::replace, detail::defaultPieceSize,
+                &substitutions);
     count(decoded, substitutions);
     return decoded;
 }

@@ -1,6 +1,7 @@
 // lrc2txt through the real binary: each test runs the built program in a temporary directory and
 // looks at its exit status, its standard output and error, and the files it left.
 
+#include "tests/support/files.h"
 #include "version.h"
 
 #include <gtest/gtest.h>
@@ -118,10 +119,18 @@ protected:
     Outcome run(const std::vector<std::string> &arguments, std::string_view input = {},
                 bool terminal = false)
     {
-        const fs::path in = root / "stdin";
+        return runWith(arguments, input, terminal, {});
+    }
+    // The same with standard input read from `inputPath`, such as a device, instead of a file of
+    // `input`; and with `memoryLimit` bytes of address space, when it is not zero.
+    Outcome runWith(const std::vector<std::string> &arguments, std::string_view input,
+                    bool terminal, const fs::path &inputPath, rlim_t memoryLimit = 0)
+    {
+        const fs::path in = inputPath.empty() ? root / "stdin" : inputPath;
         const fs::path out = root / "stdout";
         const fs::path err = root / "stderr";
-        writeBytes(in, input);
+        if (inputPath.empty())
+            writeBytes(in, input);
         int master = -1;
         int slave = -1;
         if (terminal) {
@@ -147,7 +156,15 @@ protected:
             argv.push_back(word.data());
         argv.push_back(nullptr);
         pid_t child = 0;
+        rlimit memory {};
+        ::getrlimit(RLIMIT_AS, &memory);
+        if (memoryLimit != 0) {
+            const rlimit limited {memoryLimit, memory.rlim_max};
+            ::setrlimit(RLIMIT_AS, &limited);
+        }
         const int spawned = posix_spawn(&child, LRC2TXT, &actions, nullptr, argv.data(), environ);
+        if (memoryLimit != 0)
+            ::setrlimit(RLIMIT_AS, &memory);
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(spawned, 0);
 
@@ -573,6 +590,107 @@ TEST_F(Lrc2txt, countsProgressOnlyOnATerminal)
     EXPECT_EQ(single.err, "");
     const Outcome file = run({"a.lrc", "b.lrc"});
     EXPECT_EQ(file.err.find("正在转换"), std::string::npos);
+}
+
+// What is no regular file, given or found in a folder, is refused at once with its reason; a
+// reader that waited for a FIFO's writer would hang here, which the alarm ends.
+TEST_F(Lrc2txt, refusesFifosAndDevicesAndGoesOn)
+{
+    writeBytes(work / "lyrics" / "a.lrc", goodLyric);
+    ASSERT_EQ(::mkfifo((work / "lyrics" / "x.lrc").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", work / "lyrics" / "zero.lrc");
+    ASSERT_EQ(::mkfifo((work / "given.lrc").c_str(), 0644), 0);
+    ::alarm(60);
+    const Outcome outcome = run({"lyrics", "given.lrc"});
+    ::alarm(0);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find(
+                  "lrc2txt: lyrics/x.lrc: 无法读取：这是一个命名管道（FIFO），不是普通文件\n"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("lrc2txt: lyrics/zero.lrc: 无法读取：这是一个设备，不是普通文件\n"),
+              std::string::npos);
+    EXPECT_NE(
+        outcome.err.find("lrc2txt: given.lrc: 无法读取：这是一个命名管道（FIFO），不是普通文件\n"),
+        std::string::npos);
+    EXPECT_EQ(readBytes(work / "lyrics" / "a.txt"), goodResult);
+}
+
+TEST_F(Lrc2txt, standardInputWithoutEndStopsAtTheSizeLimit)
+{
+    const Outcome outcome = runWith({"--max-size", "1M", "-"}, {}, false, "/dev/zero");
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(
+        outcome.err,
+        "lrc2txt: 标准输入: 无法读取：内容超过了 1048576 字节的上限（可用 --max-size 调高）\n");
+    EXPECT_EQ(outcome.out, "");
+}
+
+TEST_F(Lrc2txt, theDeviceOfStandardInputIsStandardInput)
+{
+    const Outcome outcome = run({"/dev/stdin"}, goodLyric);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, goodResult);
+    EXPECT_FALSE(fs::exists("/dev/stdin.txt"));
+}
+
+// A sparse file of 2 GiB takes no room on the disk, but more memory than the limit allows.
+TEST_F(Lrc2txt, aFileTooLargeForTheMemoryFailsAloneAndTheBatchGoesOn)
+{
+    if (quillamy::test::underAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer cannot run under a limit on the address space";
+    {
+        std::ofstream big(work / "big.lrc", std::ios::binary);
+        big << "[00:01.00]lost?\n";
+    }
+    fs::resize_file(work / "big.lrc", std::uintmax_t {2} << 30);
+    writeBytes(work / "good.lrc", goodLyric);
+    const Outcome outcome = runWith({"big.lrc", "good.lrc"}, {}, false, {}, rlim_t {1} << 30);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find("lrc2txt: big.lrc: 无法转换：内存不足\n"), std::string::npos)
+        << outcome.err;
+    EXPECT_FALSE(fs::exists(work / "big.txt"));
+    EXPECT_EQ(readBytes(work / "good.txt"), goodResult);
+}
+
+TEST_F(Lrc2txt, aFolderWithoutLyricFilesIsAProblem)
+{
+    fs::create_directories(work / "empty" / "sub");
+    writeBytes(work / "empty" / "notes.txt", "not a lyric");
+    const Outcome outcome = run({"empty"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "lrc2txt: empty: 目录中没有 .lrc 文件\n");
+}
+
+TEST_F(Lrc2txt, controlCharactersInNamesAreEscapedOnATerminalOnly)
+{
+    const std::string name = "a\x1b[2J\rb\xC2\x9B.lrc";
+    writeBytes(work / name, "[00:01]x\n[aa:bb]y\n");
+    const Outcome terminal = run({name}, {}, true);
+    EXPECT_EQ(terminal.status, 1);
+    EXPECT_NE(terminal.err.find("a\\x1B[2J\\x0Db\\xC2\\x9B.lrc: 此次转换共有1处报错"),
+              std::string::npos)
+        << terminal.err;
+    EXPECT_EQ(terminal.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(terminal.err.find("\xC2\x9B"), std::string::npos);
+
+    const Outcome file = run({name});
+    EXPECT_TRUE(file.err.starts_with(name + ": 此次转换共有1处报错\n")) << file.err;
+}
+
+TEST_F(Lrc2txt, listsEveryOneOfManyProblems)
+{
+    constexpr int count = 200'000;
+    std::string lyric;
+    for (int k = 0; k < count; ++k)
+        lyric += "[aa:bb]x\n";
+    writeBytes(work / "bad.lrc", lyric);
+    const Outcome outcome = run({"bad.lrc"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), count + 1);
+    EXPECT_TRUE(outcome.err.ends_with(
+        "*错误*200000   正文第200000行第1个时间标记[aa:bb]格式有误，在该时间点不予显示！\n"))
+        << outcome.err.substr(outcome.err.size() - 200);
 }
 
 } // namespace

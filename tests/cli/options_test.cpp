@@ -61,6 +61,7 @@ TEST_P(OptionParsing, givesTheOptionsOrTheFirstMistake)
     EXPECT_EQ(parsed->check, row.options.check);
     EXPECT_EQ(parsed->format, row.options.format);
     EXPECT_EQ(parsed->wordTimes, row.options.wordTimes);
+    EXPECT_EQ(parsed->maxSize, row.options.maxSize);
     EXPECT_EQ(parsed->paths, row.options.paths);
 }
 
@@ -93,6 +94,27 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--encoding", "gb18030", "--stdout", "-"},
                     with(convert({"-"}), [](cli::Options &o) { o.toStdout = true; }),
                     {}},
+        OptionCase {"maxSizeByDefault",
+                    {"-"},
+                    with(convert({"-"}), [](cli::Options &o) { o.maxSize = 1u << 30; }),
+                    {}},
+        OptionCase {"maxSizeInBytesApart",
+                    {"--max-size", "1500", "-"},
+                    with(convert({"-"}), [](cli::Options &o) { o.maxSize = 1500; }),
+                    {}},
+        OptionCase {"maxSizeInGibibytesJoined",
+                    {"--max-size=4g", "-"},
+                    with(convert({"-"}), [](cli::Options &o) { o.maxSize = 4ull << 30; }),
+                    {}},
+        OptionCase {"maxSizeInKibibytes",
+                    {"--max-size", "2K", "-"},
+                    with(convert({"-"}), [](cli::Options &o) { o.maxSize = 2048; }),
+                    {}},
+        OptionCase {"maxSizeWithoutCount", {"-", "--max-size"}, {}, "缺少字节数"},
+        OptionCase {"maxSizeZero", {"--max-size", "0", "-"}, {}, "字节数“0”无效"},
+        OptionCase {"maxSizeNotANumber", {"--max-size", "1T", "-"}, {}, "字节数“1T”无效"},
+        OptionCase {
+            "maxSizeBeyondEveryCount", {"--max-size", "99999999999999999G", "-"}, {}, "无效"},
         OptionCase {"pathsAfterTheEndOfOptions", {"--", "-q", "--x"}, convert({"-q", "--x"}), {}},
         OptionCase {"helpWinsOverMistakes",
                     {"--bogus", "--help"},

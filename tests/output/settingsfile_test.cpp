@@ -9,6 +9,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,13 +41,19 @@ TEST_P(SettingsFileRead, takesTheWholeFirstLineAsTheFolder)
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, SettingsFileRead,
-    ::testing::Values(StoredCase {"comma", "/home/a,b\r\n", u"/home/a,b"},
-                      StoredCase {"blanksAndQuotes", "  \"/x y\"\r\n", u"  \"/x y\""},
-                      StoredCase {"carriageReturnAlone", "/a\r/b\r", u"/a"},
-                      StoredCase {"noLineEnd", "/a", u"/a"},
-                      StoredCase {"gb18030", "D:\\\xB8\xE8\xB4\xCA\r\n", u"D:\\歌词"},
-                      StoredCase {"emptyFile", "", std::nullopt},
-                      StoredCase {"emptyFirstLine", "\r\n/somewhere\r\n", std::nullopt}),
+    ::testing::Values(
+        StoredCase {"comma", "/home/a,b\r\n", u"/home/a,b"},
+        StoredCase {"blanksAndQuotes", "/ \"x y\" \r\n", u"/ \"x y\" "},
+        StoredCase {"carriageReturnAlone", "/a\r/b\r", u"/a"},
+        StoredCase {"noLineEnd", "/a", u"/a"},
+        StoredCase {"gb18030", "/\xB8\xE8\xB4\xCA\r\n", u"/歌词"},
+        StoredCase {"relative", "lyrics/out\r\n", std::nullopt},
+        StoredCase {"windowsStyle", "D:\\\xB8\xE8\xB4\xCA\r\n", std::nullopt},
+        StoredCase {"onlyTheStartOfALargeFile", "/a\r\n" + std::string(1 << 20, 'x'), u"/a"},
+        StoredCase {"firstLineLongerThanAnyName",
+                    "/" + std::string(output::SettingsFile::maxLineBytes, 'x'), std::nullopt},
+        StoredCase {"emptyFile", "", std::nullopt},
+        StoredCase {"emptyFirstLine", "\r\n/somewhere\r\n", std::nullopt}),
     [](const ::testing::TestParamInfo<StoredCase> &row) { return std::string(row.param.name); });
 
 TEST(SettingsFile, countsAFolderInItsPlaceAsNoSettingsFile)
@@ -60,10 +68,39 @@ TEST(SettingsFile, storesTheFolderAsOneLineInGb18030WithItsFolders)
 {
     const TemporaryDirectory directory;
     const output::SettingsFile settings(directory / "config" / "Quillamy");
-    ASSERT_TRUE(settings.writeDefaultDir(u"D:\\歌词"));
+    ASSERT_TRUE(settings.writeDefaultDir(u"/歌词"));
     EXPECT_EQ(readBytes(directory / "config" / "Quillamy" / "default path.dat"),
-              "D:\\\xB8\xE8\xB4\xCA\r\n");
-    EXPECT_EQ(settings.readDefaultDir(), u"D:\\歌词");
+              "/\xB8\xE8\xB4\xCA\r\n");
+    EXPECT_EQ(settings.readDefaultDir(), u"/歌词");
+}
+
+TEST(SettingsFile, aFifoInItsPlaceIsNoSettingsFileAndNoWait)
+{
+    const TemporaryDirectory directory;
+    const output::SettingsFile settings(directory.path());
+    ASSERT_EQ(::mkfifo(settings.path().c_str(), 0644), 0);
+    // A blocking open would wait for a writer forever: the alarm ends a hung test.
+    ::alarm(20);
+    EXPECT_EQ(settings.readDefaultDir(), std::nullopt);
+    ::alarm(0);
+}
+
+TEST(SettingsFile, refusesALineBreakAndReplacesAnUnreadableFileByAReadableOne)
+{
+    const TemporaryDirectory directory;
+    const output::SettingsFile settings(directory.path());
+    ASSERT_TRUE(settings.writeDefaultDir(u"/old"));
+    const files::Outcome<void> refused = settings.writeDefaultDir(u"/two\nlines");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().reason, "目录名中有换行符，无法保存在只有一行的设置文件中");
+    EXPECT_EQ(readBytes(settings.path()), "/old\r\n");
+
+    ASSERT_EQ(::chmod(settings.path().c_str(), 0), 0);
+    ASSERT_TRUE(settings.writeDefaultDir(u"/new"));
+    EXPECT_EQ(std::filesystem::status(settings.path()).permissions() &
+                  std::filesystem::perms::owner_all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(settings.readDefaultDir(), u"/new");
 }
 
 TEST(SettingsFile, storesTheLyricFolderInAFileOfItsOwnInUtf8)

@@ -91,6 +91,14 @@ inline bool runningAsRoot()
     return ::geteuid() == 0;
 }
 
+// AddressSanitizer keeps terabytes of address space for itself and ends the process when an
+// allocation fails, so tests under a limit on the address space cannot run with it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool underAddressSanitizer = true;
+#else
+inline constexpr bool underAddressSanitizer = false;
+#endif
+
 #ifdef QT_CORE_LIB
 inline fs::path filePath(const QString &path)
 {

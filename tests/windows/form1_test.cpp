@@ -1,6 +1,7 @@
 // The main window through its real widgets, with a scripted user interface.
 
 #include "platform/desktop/fonts.h"
+#include "platform/desktop/paths.h"
 #include "tests/support/scripteduserinterface.h"
 #include "tests/support/windowfixture.h"
 #include "version.h"
@@ -15,7 +16,13 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quillamy::test;
 using quillamy::desktop::Icon;
@@ -707,6 +714,75 @@ private slots:
         }
         QCOMPARE(text("Text1"), preview);
         QVERIFY(enabled("Command2"));
+    }
+
+    void aLyricFileSwappedForAFifoIsReportedWithoutWaiting()
+    {
+        const QString path = lyric(QStringLiteral("song.lrc"), "[00:01]a\r\n");
+        load(path);
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        // A reader that waited for the FIFO's writer would hang here; the alarm ends it.
+        ::alarm(20);
+        convert();
+        ::alarm(0);
+        QCOMPARE(ui->messages(),
+                 (std::vector<Message> {
+                     {QStringLiteral("无法读取歌词文件“%1”：这是一个命名管道（FIFO），不是普通文件")
+                          .arg(path),
+                      QStringLiteral("错误"), Icon::critical}}));
+        QVERIFY(!enabled("Command3"));
+    }
+
+    void aNameThatIsNoUtf8IsLoaded()
+    {
+        const std::filesystem::path name =
+            filePath(directory.path()) / std::filesystem::path("\xB8\xE8\xB4\xCA\xFF.lrc");
+        QVERIFY(writeBytes(name, "[00:01]a\r\n"));
+        const QString path = quillamy::desktop::qtPath(name);
+        form->loadLyric(path);
+        QVERIFY(ui->messages().empty());
+        QCOMPARE(form->lrcpath(), path);
+        QVERIFY(!text("Text1").isEmpty());
+        convert();
+        QCOMPARE(text("Text2"), QStringLiteral("a\r\n"));
+        // Qt cannot name the file to remove it with the test's directory.
+        std::filesystem::remove(name);
+    }
+
+    // A sparse file of 2 GiB takes no room on the disk, but more memory than the limit leaves.
+    void aFileTooLargeForTheMemoryEndsTheCommandWithAMessage()
+    {
+        if (underAddressSanitizer)
+            QSKIP("AddressSanitizer cannot run under a limit on the address space");
+        const QString path = lyric(QStringLiteral("big.lrc"), "[00:01]a\r\n");
+        load(path);
+        convert();
+        QCOMPARE(text("Text2"), QStringLiteral("a\r\n"));
+        std::filesystem::resize_file(filePath(path), std::uintmax_t {2} << 30);
+
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit previous {};
+        QCOMPARE(::getrlimit(RLIMIT_AS, &previous), 0);
+        const rlimit limited {static_cast<rlim_t>(pages) * static_cast<rlim_t>(::getpagesize()) +
+                                  (rlim_t {512} << 20),
+                              previous.rlim_max};
+        QCOMPARE(::setrlimit(RLIMIT_AS, &limited), 0);
+        convert();
+        const std::vector<Message> afterConvert = ui->messages();
+        load(path);
+        ::setrlimit(RLIMIT_AS, &previous);
+
+        QCOMPARE(ui->messages().size(), std::size_t(2));
+        QCOMPARE(afterConvert.front(),
+                 (Message {QStringLiteral("无法转换歌词文件“%1”：内存不足").arg(path),
+                           QStringLiteral("错误"), Icon::critical}));
+        QCOMPARE(ui->messages().back(),
+                 (Message {QStringLiteral("无法加载歌词文件“%1”：内存不足").arg(path),
+                           QStringLiteral("错误"), Icon::critical}));
+        QCOMPARE(text("Text2"), QString());
+        QVERIFY(!enabled("Command3"));
     }
 };
 

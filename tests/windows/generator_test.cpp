@@ -172,6 +172,23 @@ private slots:
         QVERIFY(QFile::exists(QDir(target).filePath(QStringLiteral("song.txt"))));
     }
 
+    void aFolderNameWithALineBreakIsRefusedAndAskedAgain()
+    {
+        const QString twoLines = folder(QStringLiteral("two\nlines"));
+        const QString target = folder(QStringLiteral("one line"));
+        userInterface.directoryAnswers = {twoLines, target};
+        generator().generate(lyricPath, workspace, DirectoryOption::defaultDirectory,
+                             NameOption::lyricName);
+
+        const Message refused {
+            QStringLiteral("目录名中有换行符，无法保存为默认目录，请另选一个目录"),
+            QStringLiteral("错误"), Icon::exclamation};
+        QCOMPARE(userInterface.messages(), (std::vector<Message> {firstUse, refused, written}));
+        QCOMPARE(storedDir(), target);
+        QCOMPARE(readBytes(QDir(target).filePath(QStringLiteral("song.txt"))), expected);
+        QVERIFY(!QFile::exists(QDir(twoLines).filePath(QStringLiteral("song.txt"))));
+    }
+
     void aStoredFolderAsksNothing()
     {
         const QString target = folder(QStringLiteral("stored"));

@@ -1,3 +1,4 @@
+#include "platform/files/converter.h"
 #include "platform/files/textcodec.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,68 @@ TEST(Encoding, everyCharacterSurvivesARoundTrip)
     for (Encoding encoding : {Encoding::gb18030, Encoding::utf8}) {
         const std::string bytes = files::encodeText(text, encoding);
         EXPECT_EQ(files::decodeText(bytes).text, text);
+    }
+}
+
+// Texts cut into pieces of every small size, so that each boundary falls inside a character of
+// two, three or four bytes and between the two halves of a surrogate pair.
+TEST(PiecewiseConversion, givesTheSameTextWhereverThePiecesEnd)
+{
+    struct Row
+    {
+        const char *name;
+        Encoding encoding;
+        std::u16string text;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {"Gb18030TwoAndFourBytes", Encoding::gb18030, u"歌a🎵词\u0080",
+         bytesOf({0xB8, 0xE8, 0x61, 0x94, 0x39, 0xC1, 0x39, 0xB4, 0xCA, 0x81, 0x30, 0x81, 0x30})},
+        {"Utf8TwoThreeAndFourBytes", Encoding::utf8, u"\u00A1歌🎵a🎶",
+         "\xC2\xA1\xE6\xAD\x8C\xF0\x9F\x8E\xB5"
+         "a\xF0\x9F\x8E\xB6"},
+        {"Utf8LoneSurrogateAtTheEnd", Encoding::utf8, u"a\xD83C", "a\xEF\xBF\xBD"},
+    };
+    for (const Row &row : rows) {
+        for (std::size_t pieceSize = 1; pieceSize <= 8; ++pieceSize) {
+            const std::string where =
+                std::string(row.name) + ", pieces of " + std::to_string(pieceSize);
+            std::string bytes;
+            files::detail::Converter(row.encoding).encode(row.text, bytes, pieceSize);
+            EXPECT_EQ(bytes, row.bytes) << where;
+            // The lone surrogate is written as U+FFFD and read back as that.
+            const std::u16string expected = row.text.back() == u'\xD83C' ? u"a\uFFFD" : row.text;
+            std::u16string text;
+            EXPECT_TRUE(files::detail::Converter(row.encoding)
+                            .decode(row.bytes, text, files::detail::OnError::stop, pieceSize))
+                << where;
+            EXPECT_EQ(text, expected) << where;
+        }
+    }
+}
+
+TEST(PiecewiseConversion, badBytesAreFoundAndReplacedAcrossABoundary)
+{
+    // A GB18030 lead byte and the start of a four-byte code, each followed by a byte that cannot
+    // continue it; a UTF-8 character cut off at the very end.
+    const std::string gb18030 = bytesOf({0xB8, 0xE8, 0x81, 0x30, 0x41, 0xB8, 0xFF, 0x42});
+    const std::string utf8 = "a\xE6\xAD";
+    for (std::size_t pieceSize = 1; pieceSize <= 8; ++pieceSize) {
+        std::u16string text;
+        files::detail::Converter(Encoding::gb18030)
+            .decode(gb18030, text, files::detail::OnError::replace, pieceSize);
+        EXPECT_EQ(text, files::decodeText(gb18030, Encoding::gb18030)) << pieceSize;
+        EXPECT_EQ(text.front(), u'歌') << pieceSize;
+        EXPECT_EQ(text.back(), u'B') << pieceSize;
+
+        text.clear();
+        EXPECT_FALSE(files::detail::Converter(Encoding::utf8)
+                         .decode(utf8, text, files::detail::OnError::stop, pieceSize))
+            << pieceSize;
+        text.clear();
+        files::detail::Converter(Encoding::utf8)
+            .decode(utf8, text, files::detail::OnError::replace, pieceSize);
+        EXPECT_EQ(text, u"a\uFFFD") << pieceSize;
     }
 }
 

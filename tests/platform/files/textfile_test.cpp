@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -109,6 +118,186 @@ TEST_F(TextFile, readingFailsForWhatIsNoFile)
     const files::Outcome<std::string> folder = files::readFile(directory);
     EXPECT_FALSE(folder);
     EXPECT_EQ(folder.error().reason, "这是一个目录，不是文件");
+}
+
+TEST_F(TextFile, readingRefusesWhatIsNoRegularFileWithoutWaiting)
+{
+    // A FIFO without a writer would hold a blocking open forever: the alarm ends a hung test.
+    const fs::path fifo = directory / "x.lrc";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", directory / "zero.lrc");
+    const fs::path socketPath = directory / "socket.lrc";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+
+    struct Row
+    {
+        const char *name;
+        fs::path path;
+        std::string reason;
+    };
+    const Row rows[] = {
+        {"Fifo", fifo, "这是一个命名管道（FIFO），不是普通文件"},
+        {"LinkToADevice", directory / "zero.lrc", "这是一个设备，不是普通文件"},
+        {"Socket", socketPath, "没有这个设备或地址（也许是一个套接字）"},
+    };
+    ::alarm(20);
+    for (const Row &row : rows) {
+        const files::Outcome<std::string> read = files::readFile(row.path);
+        ASSERT_FALSE(read) << row.name;
+        EXPECT_EQ(read.error().reason, row.reason) << row.name;
+        const files::Outcome<std::string> start = files::readFileStart(row.path, 100);
+        ASSERT_FALSE(start) << row.name;
+        EXPECT_EQ(start.error().reason, row.reason) << row.name;
+    }
+    ::alarm(0);
+    ::close(listener);
+}
+
+TEST_F(TextFile, whatHasNoSizeStopsAtTheLimitAndAFileIsReadWhole)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], std::string(300, 'a').data(), 300), 300);
+    ::close(ends[1]);
+    const files::Outcome<std::string> piped = files::readAll(ends[0], 100);
+    ::close(ends[0]);
+    ASSERT_FALSE(piped);
+    EXPECT_EQ(piped.error().reason, "内容超过了 100 字节的上限");
+
+    // A regular file larger than the limit was that large before it was read: it is not growing.
+    const fs::path path = directory / "large.lrc";
+    ASSERT_TRUE(files::writeFile(path, std::string(300, 'b')));
+    const files::Outcome<std::string> whole = files::readFile(path, 100);
+    ASSERT_TRUE(whole) << whole.error().reason;
+    EXPECT_EQ(whole->size(), 300u);
+    const files::Outcome<std::string> start = files::readFileStart(path, 10);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(*start, std::string(10, 'b'));
+
+    // A regular file that gives more than its size, as the kernel's own files do (their size is
+    // 0), is one that grows while it is read.
+    const files::Outcome<std::string> growing = files::readFile("/proc/self/maps", 10);
+    ASSERT_FALSE(growing);
+    EXPECT_EQ(growing.error().reason, "文件在读取时仍在变大，超过了 10 字节的上限");
+}
+
+TEST_F(TextFile, setIdBitsAndSomeoneElsesPermissionsNeverCarryOver)
+{
+    const fs::path path = directory / "result.txt";
+    ASSERT_TRUE(files::writeFile(path, "old"));
+    ASSERT_EQ(::chmod(path.c_str(), 06751), 0);
+    ASSERT_TRUE(files::writeFile(path, "new"));
+    struct stat status
+    { };
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0751u);
+
+    // Only the superuser can give a file away; its replacement then gets the usual permissions.
+    if (::geteuid() != 0)
+        return;
+    ASSERT_EQ(::chmod(path.c_str(), 06755), 0);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    const mode_t previous = ::umask(022);
+    const files::Outcome<void> replaced = files::writeFile(path, "newer");
+    ::umask(previous);
+    ASSERT_TRUE(replaced);
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
+    EXPECT_EQ(status.st_uid, 0u);
+}
+
+TEST_F(TextFile, aLinkInThePlaceOfTheResultIsReplacedAndItsTargetKept)
+{
+    using files::detail::Temporary;
+    for (const Temporary temporary : {Temporary::unnamed, Temporary::named}) {
+        const fs::path target = directory / "elsewhere.txt";
+        const fs::path link = directory / "result.txt";
+        ASSERT_TRUE(files::writeFile(target, "target"));
+        fs::create_symlink(target, link);
+        ASSERT_TRUE(files::detail::writeFile(link, "result", files::Permissions::kept, temporary));
+        EXPECT_FALSE(fs::is_symlink(link));
+        EXPECT_EQ(contents(link), "result");
+        EXPECT_EQ(contents(target), "target");
+        EXPECT_EQ(fileCount(), 2u);
+        fs::remove(link);
+        fs::remove(target);
+    }
+}
+
+TEST_F(TextFile, anUnreadableFileIsReplacedReadableWhenAsked)
+{
+    const fs::path path = directory / "default path.dat";
+    ASSERT_TRUE(files::writeFile(path, "old"));
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    ASSERT_TRUE(files::writeFile(path, "new", files::Permissions::keptReadable));
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(contents(path), "new");
+}
+
+// A child writes a large file over and over until a signal ends it in the middle of a write.
+TEST_F(TextFile, aSignalDuringAWriteLeavesNoTemporaryFile)
+{
+    using files::detail::Temporary;
+    struct Row
+    {
+        const char *name;
+        Temporary temporary;
+        int signal;
+    };
+    const Row rows[] = {
+        {"NamedInterrupted", Temporary::named, SIGINT},
+        {"NamedTerminated", Temporary::named, SIGTERM},
+        {"NamedHungUp", Temporary::named, SIGHUP},
+        {"UnnamedTerminated", Temporary::unnamed, SIGTERM},
+        {"UnnamedKilled", Temporary::unnamed, SIGKILL},
+    };
+    const std::string bytes(16 << 20, 'x');
+    const fs::path path = directory / "result.txt";
+    for (const Row &row : rows) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                if (!files::detail::writeFile(path, bytes, files::Permissions::kept, row.temporary))
+                    ::_exit(3);
+            }
+        }
+        // Once the first write is complete, the next one is under way.
+        while (!fs::exists(path))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(::kill(child, row.signal), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.signal) << row.name;
+        EXPECT_EQ(fileCount(), 1u) << row.name;
+        EXPECT_EQ(fs::file_size(path), bytes.size()) << row.name;
+        for (const fs::directory_entry &entry : fs::directory_iterator(directory))
+            fs::remove(entry.path());
+    }
+}
+
+TEST(ErrorReason, everySystemErrorIsToldInChinese)
+{
+    // The usual ones have their own words; any other number is named in a Chinese sentence.
+    for (const int error : {ELOOP, EPIPE, EBADF, EINVAL, ETXTBSY, EAGAIN, ENXIO, ENOMEM, EXDEV}) {
+        const std::string reason = files::describeError(error);
+        EXPECT_EQ(reason.find("错误号"), std::string::npos) << error;
+        EXPECT_NE(reason, std::strerror(error)) << error;
+    }
+    for (int error = 1; error < 134; ++error) {
+        const std::string reason = files::describeError(error);
+        EXPECT_TRUE(std::any_of(reason.begin(), reason.end(),
+                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            << error << ": " << reason;
+    }
+    EXPECT_EQ(files::describeError(EHWPOISON),
+              "系统错误（错误号 " + std::to_string(EHWPOISON) + "）");
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 #include "platform/files/textcodec.h"
 
+#include "platform/files/detection.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 
 #include <array>
 #include <cassert>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace quillamy::files {
 
@@ -23,18 +27,20 @@ static_assert(sizeof(UChar) == sizeof(char16_t));
 constexpr std::size_t chunk = 16384;
 
 // Writes U+FFFD for each sequence of bytes that does not decode, whatever the encoding's own
-// substitution character.
-void replaceWithFffd(const void *, UConverterToUnicodeArgs *arguments, const char *, int32_t,
-                     UConverterCallbackReason reason, UErrorCode *error)
+// substitution character, and counts it in the std::size_t that `replaced` points to.
+void replaceWithFffd(const void *replaced, UConverterToUnicodeArgs *arguments, const char *,
+                     int32_t, UConverterCallbackReason reason, UErrorCode *error)
 {
     if (reason > UCNV_IRREGULAR)
         return;
+    ++*static_cast<std::size_t *>(const_cast<void *>(replaced));
     *error = U_ZERO_ERROR;
     static constexpr UChar replacement[] = {replacementCharacter};
     ucnv_cbToUWriteUChars(arguments, replacement, 1, 0, error);
 }
 
-const char *icuName(Encoding encoding)
+// The names are ICU's as well as the user's.
+const char *converterName(Encoding encoding)
 {
     switch (encoding) {
     case Encoding::utf8:
@@ -44,10 +50,31 @@ const char *icuName(Encoding encoding)
     case Encoding::utf16be:
         return "UTF-16BE";
     case Encoding::gb18030:
+        return "GB18030";
+    case Encoding::utf32le:
+        return "UTF-32LE";
+    case Encoding::utf32be:
+        return "UTF-32BE";
+    case Encoding::big5:
+        return "Big5";
+    case Encoding::big5hkscs:
+        return "Big5-HKSCS";
+    case Encoding::shiftJis:
+        return "Shift_JIS";
+    case Encoding::eucJp:
+        return "EUC-JP";
+    case Encoding::eucKr:
+        return "EUC-KR";
+    case Encoding::other:
         break;
     }
-    return "GB18030";
+    return "";
 }
+
+constexpr std::array knownEncodings {Encoding::utf8,    Encoding::utf16le,   Encoding::utf16be,
+                                     Encoding::gb18030, Encoding::utf32le,   Encoding::utf32be,
+                                     Encoding::big5,    Encoding::big5hkscs, Encoding::shiftJis,
+                                     Encoding::eucJp,   Encoding::eucKr};
 
 enum class OnError { replace, stop };
 
@@ -59,13 +86,15 @@ namespace detail {
 class Converter
 {
 public:
-    explicit Converter(Encoding encoding)
+    explicit Converter(Encoding encoding) : Converter(converterName(encoding)) { }
+    // `name` is one that ICU knows, as CodePage makes sure.
+    explicit Converter(const char *name)
     {
         UErrorCode error = U_ZERO_ERROR;
-        handle_ = ucnv_open(icuName(encoding), &error);
+        handle_ = ucnv_open(name, &error);
         // ICU carries every encoding used here; only a broken installation lacks one.
         if (U_FAILURE(error))
-            throw std::runtime_error(std::string("ICU cannot convert ") + icuName(encoding) + ": " +
+            throw std::runtime_error(std::string("ICU cannot convert ") + name + ": " +
                                      u_errorName(error));
         // A lone surrogate, the one thing no encoding can hold, is written as U+FFFD.
         static constexpr UChar replacement[] = {replacementCharacter};
@@ -85,7 +114,7 @@ public:
             ucnv_setToUCallBack(handle_, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
                                 &error);
         else
-            ucnv_setToUCallBack(handle_, replaceWithFffd, nullptr, nullptr, nullptr, &error);
+            ucnv_setToUCallBack(handle_, replaceWithFffd, &replaced_, nullptr, nullptr, &error);
         ucnv_resetToUnicode(handle_);
         std::array<UChar, chunk> buffer;
         const char *source = bytes.data();
@@ -124,8 +153,12 @@ public:
         }
     }
 
+    // The sequences that decoding with OnError::replace has replaced since the last call.
+    std::size_t takeReplaced() { return std::exchange(replaced_, 0); }
+
 private:
     UConverter *handle_ = nullptr;
+    std::size_t replaced_ = 0;
 };
 
 } // namespace detail
@@ -159,23 +192,104 @@ std::u16string fromUtf16(std::string_view bytes, Encoding encoding)
 
 } // namespace
 
+// Decodes `bytes` in `codePage` into `decoded`, whose text is empty (it may have room), counting
+// the sequences that do not decode and finding the first of them.
+void decodeCounting(std::string_view bytes, const CodePage &codePage, DecodedText &decoded)
+{
+    decoded.encoding = codePage.encoding();
+    decoded.undecodable = 0;
+    decoded.firstUndecodable = 0;
+    if (codePage.encoding() == Encoding::utf16le || codePage.encoding() == Encoding::utf16be) {
+        decoded.text = fromUtf16(bytes, codePage.encoding());
+        if (bytes.size() % 2 != 0) {
+            decoded.undecodable = 1;
+            decoded.firstUndecodable = decoded.text.size() - 1;
+        }
+        return;
+    }
+    decoded.text.reserve(bytes.size());
+    detail::Converter converter(codePage.icuName().c_str());
+    converter.decode(bytes, decoded.text, OnError::replace);
+    decoded.undecodable = converter.takeReplaced();
+    if (decoded.undecodable == 0)
+        return;
+    // Files with faults are few: they are decoded once more, up to the first fault.
+    std::u16string before;
+    converter.decode(bytes, before, OnError::stop);
+    decoded.firstUndecodable = before.size();
+}
+
 DecodedText decodeText(std::string_view bytes)
 {
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        return {decodeLenient(bytes.substr(3), Encoding::utf8), Encoding::utf8};
-    if (bytes.starts_with("\xFF\xFE"))
-        return {fromUtf16(bytes.substr(2), Encoding::utf16le), Encoding::utf16le};
-    if (bytes.starts_with("\xFE\xFF"))
-        return {fromUtf16(bytes.substr(2), Encoding::utf16be), Encoding::utf16be};
-    DecodedText decoded {{}, Encoding::utf8};
+    DecodedText decoded;
+    if (const std::optional<detection::ByteOrderMark> mark = detection::byteOrderMark(bytes)) {
+        decodeCounting(bytes.substr(mark->length), mark->encoding, decoded);
+        decoded.byteOrderMark = true;
+        return decoded;
+    }
+    if (const std::optional<Encoding> utf16 = detection::unmarkedUtf16(bytes)) {
+        decodeCounting(bytes, *utf16, decoded);
+        return decoded;
+    }
+    decoded.encoding = Encoding::utf8;
     decoded.text.reserve(bytes.size());
     if (detail::Converter(Encoding::utf8).decode(bytes, decoded.text, OnError::stop))
         return decoded;
-    // Not UTF-8: decoded again from the start, into the room the attempt left.
+    // Not valid UTF-8: decoded again from the start, into the room the attempt left.
     decoded.text.clear();
-    decoded.encoding = Encoding::gb18030;
-    detail::Converter(Encoding::gb18030).decode(bytes, decoded.text, OnError::replace);
+    decodeCounting(bytes, detection::detectCodePage(bytes), decoded);
     return decoded;
+}
+
+DecodedText decodeAs(std::string_view bytes, const CodePage &codePage)
+{
+    DecodedText decoded;
+    const std::optional<detection::ByteOrderMark> mark = detection::byteOrderMark(bytes);
+    const bool marked = mark && mark->encoding == codePage.encoding();
+    decodeCounting(marked ? bytes.substr(mark->length) : bytes, codePage, decoded);
+    decoded.byteOrderMark = marked;
+    return decoded;
+}
+
+std::string_view displayName(Encoding encoding)
+{
+    return converterName(encoding);
+}
+
+CodePage::CodePage(Encoding encoding) : encoding_(encoding), icuName_(converterName(encoding))
+{
+    assert(encoding != Encoding::other);
+}
+
+CodePage::CodePage(Encoding encoding, std::string name)
+    : encoding_(encoding), icuName_(std::move(name))
+{ }
+
+std::string CodePage::displayName() const
+{
+    return icuName_;
+}
+
+Outcome<CodePage> CodePage::named(std::string_view name)
+{
+    const std::string wanted(name);
+    // An empty name would open ICU's default code page.
+    UErrorCode error = U_ZERO_ERROR;
+    UConverter *converter = wanted.empty() ? nullptr : ucnv_open(wanted.c_str(), &error);
+    if (converter == nullptr || U_FAILURE(error))
+        return fail("没有名为“" + wanted + "”的编码");
+    const std::string canonical = ucnv_getName(converter, &error);
+    ucnv_close(converter);
+    // One of ours by any of its names is ours, with our name.
+    for (const Encoding encoding : knownEncodings) {
+        error = U_ZERO_ERROR;
+        UConverter *known = ucnv_open(converterName(encoding), &error);
+        const bool same = U_SUCCESS(error) && canonical == ucnv_getName(known, &error);
+        ucnv_close(known);
+        if (same)
+            return CodePage(encoding);
+    }
+    return CodePage(Encoding::other, wanted);
 }
 
 std::u16string decodeText(std::string_view bytes, Encoding encoding)

@@ -1,0 +1,174 @@
+#include "platform/files/detection.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucsdet.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+
+namespace quillamy::files::detection {
+
+namespace {
+
+// How many points of ICU's confidence (0 to 100) a code page needs above GB18030 to be taken
+// instead of it. GB18030 bytes of Japanese text, whose kana are those of EUC-JP, come within
+// twenty points of EUC-JP; files that really are in another code page lead by forty and more.
+constexpr int clearLead = 30;
+
+// The code pages that the detector may choose besides GB18030 and UTF-8, by the names it gives
+// them. ICU has no recogniser of its own for Big5-HKSCS: its Big5 answer covers both.
+struct Candidate
+{
+    const char *detectorName;
+    Encoding encoding;
+};
+constexpr std::array<Candidate, 4> candidates {{
+    {"Big5", Encoding::big5},
+    {"Shift_JIS", Encoding::shiftJis},
+    {"EUC-JP", Encoding::eucJp},
+    {"EUC-KR", Encoding::eucKr},
+}};
+
+struct DetectorCloser
+{
+    void operator()(UCharsetDetector *detector) const { ucsdet_close(detector); }
+};
+
+struct ConverterCloser
+{
+    void operator()(UConverter *converter) const { ucnv_close(converter); }
+};
+
+// Whether `bytes` decode in `encoding` without a sequence that is invalid or has no character;
+// `complete` says whether they end where the text ends, or may stop within a character.
+bool decodesCleanly(std::string_view bytes, Encoding encoding, bool complete)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    const std::unique_ptr<UConverter, ConverterCloser> converter(
+        ucnv_open(CodePage(encoding).icuName().c_str(), &error));
+    if (U_FAILURE(error))
+        return false;
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                        &error);
+    std::array<UChar, 4096> buffer;
+    const char *source = bytes.data();
+    const char *const end = bytes.data() + bytes.size();
+    for (;;) {
+        UChar *target = buffer.data();
+        error = U_ZERO_ERROR;
+        ucnv_toUnicode(converter.get(), &target, buffer.data() + buffer.size(), &source, end,
+                       nullptr, complete, &error);
+        if (error != U_BUFFER_OVERFLOW_ERROR)
+            return U_SUCCESS(error);
+    }
+}
+
+// Whether the faults of `bytes` as UTF-8 are strays among many characters that decode: fewer than
+// one in ten. ICU's detector counts sequences by their shape alone and takes overlong forms and
+// surrogates, which no UTF-8 writer makes, for valid ones; its converter does not.
+bool fewFaultsAsUtf8(std::string_view bytes)
+{
+    const DecodedText decoded = decodeAs(bytes, Encoding::utf8);
+    const auto nonAscii = static_cast<std::size_t>(std::count_if(
+        decoded.text.begin(), decoded.text.end(), [](char16_t unit) { return unit >= 0x80; }));
+    return (nonAscii - decoded.undecodable) > decoded.undecodable * 10;
+}
+
+bool isAscii(char byte)
+{
+    return static_cast<unsigned char>(byte) < 0x80;
+}
+
+} // namespace
+
+std::optional<ByteOrderMark> byteOrderMark(std::string_view bytes)
+{
+    // UTF-32LE's mark begins with UTF-16LE's, so it is looked for first.
+    static constexpr std::array<std::pair<std::string_view, Encoding>, 5> marks {{
+        {std::string_view("\xFF\xFE\x00\x00", 4), Encoding::utf32le},
+        {std::string_view("\x00\x00\xFE\xFF", 4), Encoding::utf32be},
+        {"\xEF\xBB\xBF", Encoding::utf8},
+        {"\xFF\xFE", Encoding::utf16le},
+        {"\xFE\xFF", Encoding::utf16be},
+    }};
+    for (const auto &[mark, encoding] : marks) {
+        if (bytes.starts_with(mark))
+            return ByteOrderMark {encoding, mark.size()};
+    }
+    return std::nullopt;
+}
+
+std::optional<Encoding> unmarkedUtf16(std::string_view bytes)
+{
+    const std::string_view prefix = bytes.substr(0, std::min(bytes.size(), prefixSize) & ~1U);
+    std::size_t zerosInFirst = 0; // zero bytes in the first byte of a code unit
+    std::size_t zerosInSecond = 0;
+    for (std::size_t k = 0; k < prefix.size(); k += 2) {
+        if (prefix[k] == '\0')
+            ++zerosInFirst;
+        if (prefix[k + 1] == '\0')
+            ++zerosInSecond;
+    }
+    // One unit in sixteen is far below the share of ASCII in any lyric file, and text in any
+    // other code page has no zero bytes at all; bytes of another kind have them on both sides.
+    const std::size_t units = prefix.size() / 2;
+    const auto oneSided = [units](std::size_t many, std::size_t few) {
+        return many > 0 && many >= units / 16 && few * 16 <= many;
+    };
+    if (oneSided(zerosInSecond, zerosInFirst))
+        return Encoding::utf16le;
+    if (oneSided(zerosInFirst, zerosInSecond))
+        return Encoding::utf16be;
+    return std::nullopt;
+}
+
+Encoding detectCodePage(std::string_view bytes)
+{
+    // The ASCII in front (time tags, header lines) tells nothing, and would take room in the
+    // prefix from the text that does.
+    const auto firstOther = std::find_if_not(bytes.begin(), bytes.end(), isAscii);
+    const std::string_view rest =
+        bytes.substr(static_cast<std::size_t>(firstOther - bytes.begin()));
+    const std::string_view prefix = rest.substr(0, prefixSize);
+    if (prefix.empty())
+        return Encoding::gb18030;
+
+    UErrorCode error = U_ZERO_ERROR;
+    const std::unique_ptr<UCharsetDetector, DetectorCloser> detector(ucsdet_open(&error));
+    ucsdet_setText(detector.get(), prefix.data(), static_cast<int32_t>(prefix.size()), &error);
+    int32_t count = 0;
+    const UCharsetMatch **matches = ucsdet_detectAll(detector.get(), &count, &error);
+    if (U_FAILURE(error))
+        return Encoding::gb18030;
+
+    int utf8 = 0;
+    int gb18030 = 0;
+    int best = 0;
+    Encoding bestEncoding = Encoding::gb18030;
+    for (int32_t k = 0; k < count; ++k) {
+        const std::string name = ucsdet_getName(matches[k], &error);
+        const int confidence = ucsdet_getConfidence(matches[k], &error);
+        if (U_FAILURE(error))
+            return Encoding::gb18030;
+        if (name == "UTF-8")
+            utf8 = std::max(utf8, confidence);
+        else if (name == "GB18030")
+            gb18030 = std::max(gb18030, confidence);
+        for (const Candidate &candidate : candidates) {
+            if (name == candidate.detectorName && confidence > best) {
+                best = confidence;
+                bestEncoding = candidate.encoding;
+            }
+        }
+    }
+    if (utf8 > 0 && utf8 > gb18030 && utf8 > best && fewFaultsAsUtf8(prefix))
+        return Encoding::utf8;
+    if (best >= gb18030 + clearLead &&
+        decodesCleanly(prefix, bestEncoding, prefix.size() == rest.size()))
+        return bestEncoding;
+    return Encoding::gb18030;
+}
+
+} // namespace quillamy::files::detection

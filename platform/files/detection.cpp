@@ -127,17 +127,28 @@ std::optional<Encoding> unmarkedUtf16(std::string_view bytes)
 Encoding detectCodePage(std::string_view bytes)
 {
     // The ASCII in front (time tags, header lines) tells nothing, and would take room in the
-    // prefix from the text that does.
+    // sample from the text that does.
     const auto firstOther = std::find_if_not(bytes.begin(), bytes.end(), isAscii);
     const std::string_view rest =
         bytes.substr(static_cast<std::size_t>(firstOther - bytes.begin()));
-    const std::string_view prefix = rest.substr(0, prefixSize);
-    if (prefix.empty())
+    const std::string_view sample = rest.substr(0, sampleSize);
+    if (sample.empty())
+        return Encoding::gb18030;
+    // The detector is asked only where its answer can be anything but GB18030: where the sample
+    // is UTF-8 with a few strays, or decodes in one of the other code pages. Most GB18030 text
+    // fails in all of them within a few lines.
+    const bool complete = sample.size() == rest.size();
+    const bool mayBeUtf8 = fewFaultsAsUtf8(sample);
+    const bool mayBeOther =
+        std::any_of(candidates.begin(), candidates.end(), [&](const Candidate &candidate) {
+            return decodesCleanly(sample, candidate.encoding, complete);
+        });
+    if (!mayBeUtf8 && !mayBeOther)
         return Encoding::gb18030;
 
     UErrorCode error = U_ZERO_ERROR;
     const std::unique_ptr<UCharsetDetector, DetectorCloser> detector(ucsdet_open(&error));
-    ucsdet_setText(detector.get(), prefix.data(), static_cast<int32_t>(prefix.size()), &error);
+    ucsdet_setText(detector.get(), sample.data(), static_cast<int32_t>(sample.size()), &error);
     int32_t count = 0;
     const UCharsetMatch **matches = ucsdet_detectAll(detector.get(), &count, &error);
     if (U_FAILURE(error))
@@ -163,10 +174,9 @@ Encoding detectCodePage(std::string_view bytes)
             }
         }
     }
-    if (utf8 > 0 && utf8 > gb18030 && utf8 > best && fewFaultsAsUtf8(prefix))
+    if (mayBeUtf8 && utf8 > 0 && utf8 > gb18030 && utf8 > best)
         return Encoding::utf8;
-    if (best >= gb18030 + clearLead &&
-        decodesCleanly(prefix, bestEncoding, prefix.size() == rest.size()))
+    if (best >= gb18030 + clearLead && decodesCleanly(sample, bestEncoding, complete))
         return bestEncoding;
     return Encoding::gb18030;
 }

@@ -12,8 +12,11 @@
 namespace quillamy::files::detection {
 
 // How much of a file detection looks at, so that the largest files cost no more to detect than
-// small ones.
+// small ones: the zero bytes of UTF-16 are counted in the prefix. The detector, which takes about
+// a microsecond for every three bytes, reads a shorter sample from the first byte that is not
+// ASCII: some hundred lines of lyrics, where its first guess is right from three lines on.
 inline constexpr std::size_t prefixSize = 64 * 1024;
+inline constexpr std::size_t sampleSize = 4 * 1024;
 
 struct ByteOrderMark
 {
@@ -28,10 +31,10 @@ struct ByteOrderMark
 // code units: the high bytes of the ASCII characters that every line of a lyric file has.
 [[nodiscard]] std::optional<Encoding> unmarkedUtf16(std::string_view bytes);
 
-// The code page of bytes that are not valid UTF-8, by ICU's detector looking at the prefix from the
-// first byte that is not ASCII: UTF-8 when it is surer of that (valid UTF-8 with a few stray bytes)
-// than of any code page below; Big5, Shift_JIS, EUC-JP or EUC-KR when it is clearly surer of that
-// than of GB18030 and the prefix decodes in it without a fault; GB18030 otherwise.
+// The code page of bytes that are not valid UTF-8, by ICU's detector looking at the sample: UTF-8
+// when it is surer of that (valid UTF-8 with a few stray bytes) than of any code page below; Big5,
+// Shift_JIS, EUC-JP or EUC-KR when it is clearly surer of that than of GB18030 and the sample
+// decodes in it without a fault; GB18030 otherwise.
 [[nodiscard]] Encoding detectCodePage(std::string_view bytes);
 
 } // namespace quillamy::files::detection

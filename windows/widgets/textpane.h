@@ -10,8 +10,10 @@
 // one blank each.
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -54,6 +56,11 @@ public:
     void selectAll();
     // Puts the selected text on the clipboard; with nothing selected, the clipboard stays.
     void copy() const;
+
+    // Adds `action` (a submenu's too) to the end of the context menu, behind a separator, for
+    // the owner's own commands. The owner keeps the action.
+    void addContextAction(QAction *action);
+    [[nodiscard]] const QList<QAction *> &contextActions() const { return contextActions_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -137,6 +144,8 @@ private:
     mutable std::vector<float> advances_;
     // The same for the characters beyond it, which take a surrogate pair.
     mutable std::unordered_map<char32_t, float> pairAdvances_;
+
+    QList<QAction *> contextActions_;
 };
 
 } // namespace quillamy::windows

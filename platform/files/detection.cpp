@@ -13,8 +13,9 @@ namespace quillamy::files::detection {
 namespace {
 
 // How many points of ICU's confidence (0 to 100) a code page needs above GB18030 to be taken
-// instead of it. GB18030 bytes of Japanese text, whose kana are those of EUC-JP, come within
-// twenty points of EUC-JP; files that really are in another code page lead by forty and more.
+// instead of it. GB18030 bytes of Japanese text, whose kana are those of EUC-JP, often come within
+// twenty points of EUC-JP (and then the faults of their EUC-JP decoding decide); files that really
+// are in another code page led by forty points and more in every sample tried.
 constexpr int clearLead = 30;
 
 // The code pages that the detector may choose besides GB18030 and UTF-8, by the names it gives

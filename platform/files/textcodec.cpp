@@ -86,7 +86,11 @@ namespace detail {
 class Converter
 {
 public:
-    explicit Converter(Encoding encoding) : Converter(converterName(encoding)) { }
+    // Encoding::other has no name of its own: CodePage carries it.
+    explicit Converter(Encoding encoding) : Converter(converterName(encoding))
+    {
+        assert(encoding != Encoding::other);
+    }
     // `name` is one that ICU knows, as CodePage makes sure.
     explicit Converter(const char *name)
     {
@@ -192,6 +196,8 @@ std::u16string fromUtf16(std::string_view bytes, Encoding encoding)
 
 } // namespace
 
+namespace {
+
 // Decodes `bytes` in `codePage` into `decoded`, whose text is empty (it may have room), counting
 // the sequences that do not decode and finding the first of them.
 void decodeCounting(std::string_view bytes, const CodePage &codePage, DecodedText &decoded)
@@ -218,6 +224,8 @@ void decodeCounting(std::string_view bytes, const CodePage &codePage, DecodedTex
     converter.decode(bytes, before, OnError::stop);
     decoded.firstUndecodable = before.size();
 }
+
+} // namespace
 
 DecodedText decodeText(std::string_view bytes)
 {

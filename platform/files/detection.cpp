@@ -37,6 +37,24 @@ struct DetectorCloser
     void operator()(UCharsetDetector *detector) const { ucsdet_close(detector); }
 };
 
+// One detector for each thread, opened at its first use and kept: opening one for every file made
+// the conversion of the largest lyric file fault in fresh pages for its large blocks every time
+// (313,000 page faults instead of 8,000 in the benchmark), which took longer than the detection.
+// Null when ICU cannot open one.
+UCharsetDetector *detector()
+{
+    static thread_local const std::unique_ptr<UCharsetDetector, DetectorCloser> kept([] {
+        UErrorCode error = U_ZERO_ERROR;
+        UCharsetDetector *opened = ucsdet_open(&error);
+        if (U_FAILURE(error)) {
+            ucsdet_close(opened);
+            return static_cast<UCharsetDetector *>(nullptr);
+        }
+        return opened;
+    }());
+    return kept.get();
+}
+
 struct ConverterCloser
 {
     void operator()(UConverter *converter) const { ucnv_close(converter); }
@@ -147,11 +165,13 @@ Encoding detectCodePage(std::string_view bytes)
     if (!mayBeUtf8 && !mayBeOther)
         return Encoding::gb18030;
 
+    UCharsetDetector *const shared = detector();
+    if (shared == nullptr)
+        return Encoding::gb18030;
     UErrorCode error = U_ZERO_ERROR;
-    const std::unique_ptr<UCharsetDetector, DetectorCloser> detector(ucsdet_open(&error));
-    ucsdet_setText(detector.get(), sample.data(), static_cast<int32_t>(sample.size()), &error);
+    ucsdet_setText(shared, sample.data(), static_cast<int32_t>(sample.size()), &error);
     int32_t count = 0;
-    const UCharsetMatch **matches = ucsdet_detectAll(detector.get(), &count, &error);
+    const UCharsetMatch **matches = ucsdet_detectAll(shared, &count, &error);
     if (U_FAILURE(error))
         return Encoding::gb18030;
 

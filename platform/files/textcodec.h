@@ -69,13 +69,13 @@ struct DecodedText
     std::size_t firstUndecodable = 0; // where the first of them stands in `text`, when any
 };
 
-// Decodes bytes in the code page they show, looking at no more than their first 64 KiB: a
-// byte-order mark (UTF-8, UTF-16, UTF-32) decides; then UTF-16 without a mark, which the pattern
-// of its zero bytes shows; then valid UTF-8. Other bytes go to ICU's charset detector, which may
-// name UTF-8 (with a few stray bytes), Big5, Shift_JIS, EUC-JP or EUC-KR; each of them is taken
-// only when the detector is clearly surer of it than of GB18030 and the bytes decode in it
-// without a fault. Everything else is GB18030. The mark is not part of the text; bytes that cannot
-// be decoded become U+FFFD.
+// Decodes bytes in the code page they show: a byte-order mark (UTF-8, UTF-16, UTF-32) decides;
+// then UTF-16 without a mark, which the pattern of zero bytes in the first 64 KiB shows; then
+// valid UTF-8. Other bytes go to ICU's charset detector, on a sample of 4 KiB, which may name
+// UTF-8 (with a few stray bytes), Big5, Shift_JIS, EUC-JP or EUC-KR; each of them is taken only
+// when the detector is clearly surer of it than of GB18030 and the sample decodes in it without a
+// fault. Everything else is GB18030 (see platform/files/detection.h). The mark is not part of the
+// text; bytes that cannot be decoded become U+FFFD.
 [[nodiscard]] DecodedText decodeText(std::string_view bytes);
 
 // Decodes bytes in the code page the caller chose. A byte-order mark of that code page (UTF-8,

@@ -195,8 +195,12 @@ Model modelConvert(const std::u16string &text)
                                                            : std::u16string_view();
         if (!label.empty()) {
             std::u16string header = line.size() >= 5 ? line.substr(4) : std::u16string();
-            if (!header.empty())
-                header.pop_back();
+            // The last character goes, both units of a surrogate pair.
+            const std::size_t size = header.size();
+            const bool pair = size >= 2 && header[size - 1] >= 0xDC00 &&
+                header[size - 1] <= 0xDFFF && header[size - 2] >= 0xD800 &&
+                header[size - 2] <= 0xDBFF;
+            header.resize(size - std::min<std::size_t>(size, pair ? 2 : 1));
             model.head.append(label).append(header).append(u"\r\n");
             continue;
         }
@@ -305,7 +309,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Read back as GB18030 outright, so that the check does not rest on the guess of decodeText.
     require(files::decodeText(gb18030, files::Encoding::gb18030) == expected,
             "GB18030 result file holds the result text");
-    const files::DecodedText reread = files::decodeText(utf8);
+    // The zero bytes of U+0000, the only ones UTF-8 has, can fall like those of UTF-16 without a
+    // mark; a result that holds one is read back as UTF-8 outright.
+    const bool holdsZeros = expected.find(u'\0') != std::u16string::npos;
+    const files::DecodedText reread =
+        holdsZeros ? files::decodeAs(utf8, files::Encoding::utf8) : files::decodeText(utf8);
     // A result text that itself begins with U+FEFF reads back without it, as a byte-order mark.
     const std::u16string_view rereadExpected =
         std::u16string_view(expected).substr(expected.starts_with(u"\uFEFF") ? 1 : 0);

@@ -130,11 +130,11 @@ std::optional<Encoding> unmarkedUtf16(std::string_view bytes)
         if (prefix[k + 1] == '\0')
             ++zerosInSecond;
     }
-    // One unit in sixteen is far below the share of ASCII in any lyric file, and text in any
-    // other code page has no zero bytes at all; bytes of another kind have them on both sides.
+    // Time tags alone make a quarter of the units of a lyric file ASCII, and text in any other
+    // code page has zero bytes only for U+0000; bytes of another kind have them on both sides.
     const std::size_t units = prefix.size() / 2;
     const auto oneSided = [units](std::size_t many, std::size_t few) {
-        return many > 0 && many >= units / 16 && few * 16 <= many;
+        return many > 0 && many >= units / 4 && few * 16 <= many;
     };
     if (oneSided(zerosInSecond, zerosInFirst))
         return Encoding::utf16le;

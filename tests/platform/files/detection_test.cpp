@@ -267,6 +267,10 @@ TEST(Detection, takesUtf16ByZeroBytesOnOneSideOnly)
     EXPECT_EQ(files::detection::unmarkedUtf16(encodeIn("UTF-8", test::simplifiedLyric)),
               std::nullopt);
     EXPECT_EQ(files::detection::unmarkedUtf16(""), std::nullopt);
+    // A NUL character or two in UTF-8 are too few zero bytes for UTF-16.
+    const std::u16string withNuls = std::u16string(test::simplifiedLyric) + u'\0' + u"a" + u'\0';
+    EXPECT_EQ(files::detection::unmarkedUtf16(encodeIn("UTF-8", withNuls)), std::nullopt);
+    EXPECT_EQ(files::decodeText(encodeIn("UTF-8", withNuls)).text, withNuls);
 }
 
 } // namespace

@@ -35,19 +35,13 @@ std::string utf8(std::u16string_view text)
     return files::encodeText(text, files::Encoding::utf8);
 }
 
-std::string_view encodingName(files::Encoding encoding)
+// The code page a file was read in, as scripts compare it: "gb18030", "utf-8", "big5" and so on,
+// or the name given with --input-encoding.
+std::string encodingName(const files::DecodedText &lyric,
+                         const std::optional<files::CodePage> &chosen)
 {
-    switch (encoding) {
-    case files::Encoding::utf8:
-        return "utf-8";
-    case files::Encoding::utf16le:
-        return "utf-16le";
-    case files::Encoding::utf16be:
-        return "utf-16be";
-    case files::Encoding::gb18030:
-        break;
-    }
-    return "gb18030";
+    return files::asciiLowercase(chosen ? chosen->displayName()
+                                        : std::string(files::displayName(lyric.encoding)));
 }
 
 std::string_view severityName(Severity severity)
@@ -65,7 +59,7 @@ void tell(std::string_view line)
 struct CheckedFile
 {
     std::string path;
-    files::Encoding encoding = files::Encoding::gb18030;
+    std::string encoding; // the code page the file was read in
     std::vector<Finding> findings;
 };
 
@@ -98,7 +92,7 @@ nlohmann::ordered_json asJson(const CheckedFile &file)
             {"message", utf8(finding.message)},
         });
     }
-    return {{"path", file.path}, {"encoding", encodingName(file.encoding)}, {"problems", problems}};
+    return {{"path", file.path}, {"encoding", file.encoding}, {"problems", problems}};
 }
 
 bool isLyricFileName(const fs::path &path)
@@ -196,13 +190,14 @@ private:
             return std::nullopt;
         };
         try {
-            files::Outcome<files::DecodedText> lyric =
-                path == "-" ? output::readLyricFrom(standardInput) : output::readLyric(path);
+            files::Outcome<files::DecodedText> lyric = path == "-"
+                ? output::readLyricFrom(standardInput, options_.inputEncoding, options_.maxSize)
+                : output::readLyric(path, options_.inputEncoding, options_.maxSize);
             if (!lyric)
                 return failure("无法读取：" + lyric.error().reason);
             const conversion::DecodingFacts facts {lyric->byteOrderMark, lyric->undecodable,
                                                    lyric->firstUndecodable};
-            CheckedFile file {path, lyric->encoding, {}};
+            CheckedFile file {path, encodingName(*lyric, options_.inputEncoding), {}};
             // The check reports the text as it stands in the file: word times are kept.
             workspace_.convert(std::move(lyric->text), conversion::WordTimes::keep);
             file.findings = conversion::lint(workspace_, facts);

@@ -108,12 +108,16 @@ public:
     {
         line("lrc2txt: " + std::string(path) + ": " + std::string(what));
     }
-    void progress(std::size_t done, std::size_t total)
+    // `note` follows the count, such as the code page the file is read in.
+    void progress(std::size_t done, std::size_t total, std::string_view note = {})
     {
         if (!terminal_ || total < 2)
             return;
-        const std::string text = "\rlrc2txt: 正在转换 " + std::to_string(done + 1) + "/" +
-            std::to_string(total) + "\x1b[K";
+        std::string text =
+            "\rlrc2txt: 正在转换 " + std::to_string(done + 1) + "/" + std::to_string(total);
+        if (!note.empty())
+            text.append(" ").append(note);
+        text += "\x1b[K";
         (void)files::writeAll(standardError, text);
         progressShown_ = true;
     }
@@ -203,6 +207,7 @@ public:
             makeOutputDir(*options_.outputDir);
         for (std::size_t k = 0; k < inputs_.size(); ++k) {
             reporter_.progress(k, inputs_.size());
+            current_ = k;
             convertEach(inputs_[k]);
         }
         reporter_.wipeProgress();
@@ -211,7 +216,7 @@ public:
             reporter_.line("lrc2txt: 共 " + std::to_string(total) + " 个文件：已转换 " +
                            std::to_string(converted_) + " 个（其中有报错 " +
                            std::to_string(withProblems_) + " 个），失败 " +
-                           std::to_string(failed_ + failedPaths_) + " 个");
+                           std::to_string(failed_ + failedPaths_) + " 个" + codePageCounts());
         }
         if (failed_ + failedPaths_ > 0)
             return someFailed;
@@ -308,8 +313,8 @@ private:
         const std::string name =
             input.fromStandardInput ? std::string(standardInputName) : input.path;
         files::Outcome<files::DecodedText> lyric = input.fromStandardInput
-            ? output::readLyricFrom(standardInput, options_.maxSize)
-            : output::readLyric(input.path, options_.maxSize);
+            ? output::readLyricFrom(standardInput, options_.inputEncoding, options_.maxSize)
+            : output::readLyric(input.path, options_.inputEncoding, options_.maxSize);
         if (!lyric) {
             // Only reading past the limit gives EFBIG: the option that raises it is named.
             reporter_.error(name,
@@ -318,6 +323,7 @@ private:
             ++failed_;
             return;
         }
+        tellCodePage(name, *lyric);
         workspace_.convert(std::move(lyric->text), options_.wordTimes);
         const conversion::ProblemLog &problems = workspace_.problems();
         const bool hasProblems = problems.wrongcount() > 0;
@@ -329,6 +335,50 @@ private:
         ++converted_;
         if (hasProblems)
             ++withProblems_;
+    }
+
+    // The code page `lyric` was read in: on the progress line and in the summary when it is
+    // neither of the usual two, on a line of its own with -v, and a warning when bytes did not
+    // decode.
+    void tellCodePage(const std::string &name, const files::DecodedText &lyric)
+    {
+        const std::string codePage = options_.inputEncoding
+            ? options_.inputEncoding->displayName()
+            : std::string(files::displayName(lyric.encoding));
+        const std::string readIn = name + "：按 " + codePage + " 读取";
+        const bool usual =
+            lyric.encoding == files::Encoding::utf8 || lyric.encoding == files::Encoding::gb18030;
+        if (!usual) {
+            reporter_.progress(current_, inputs_.size(), readIn);
+            const auto counted =
+                std::find_if(codePageCounts_.begin(), codePageCounts_.end(),
+                             [&](const auto &entry) { return entry.first == codePage; });
+            if (counted == codePageCounts_.end())
+                codePageCounts_.emplace_back(codePage, 1);
+            else
+                ++counted->second;
+        }
+        if (options_.verbose)
+            reporter_.line(readIn);
+        if (lyric.undecodable > 0) {
+            reporter_.error(
+                name,
+                "警告：第" +
+                    std::to_string(output::lineNumberAt(lyric.text, lyric.firstUndecodable)) +
+                    "行起有无法按 " + codePage + " 解码的字节，共 " +
+                    std::to_string(lyric.undecodable) + " 处，已换成“\uFFFD”");
+        }
+    }
+
+    // For the summary: how many files were read in each code page other than the usual two.
+    std::string codePageCounts() const
+    {
+        std::string counts;
+        for (const auto &[codePage, count] : codePageCounts_) {
+            counts += counts.empty() ? "；" : "，";
+            counts += "按 " + codePage + " 读取 " + std::to_string(count) + " 个";
+        }
+        return counts;
     }
 
     // The count line, then the problems written as they are formatted, a piece at a time, so
@@ -396,6 +446,8 @@ private:
     std::vector<Input> inputs_;
     std::set<FileId> inputIds_;
     std::set<FileId> writtenIds_;
+    std::size_t current_ = 0; // the input being converted
+    std::vector<std::pair<std::string, std::size_t>> codePageCounts_; // in the order first met
     std::size_t converted_ = 0;
     std::size_t withProblems_ = 0;
     std::size_t failed_ = 0; // inputs_ that could not be read or whose result could not be written

@@ -81,6 +81,14 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
         if (mistake.empty())
             mistake = std::move(error);
     };
+    // The name is checked at once, so that a wrong one stops the run before anything is read.
+    auto chooseInput = [&](std::string_view name) {
+        files::Outcome<files::CodePage> codePage = files::CodePage::named(name);
+        if (codePage)
+            options.inputEncoding = std::move(*codePage);
+        else
+            fail("无法识别输入编码" + quoted(name) + "：ICU 没有这个名称的编码");
+    };
     bool optionsEnded = false;
     for (std::size_t k = 0; k < arguments.size(); ++k) {
         const std::string_view argument = arguments[k];
@@ -147,6 +155,13 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
                 options.maxSize = *bytes;
             else
                 fail("字节数" + quoted(count) + "无效，应为正整数，可带 K、M 或 G");
+        } else if (argument == "--input-encoding" || argument.starts_with("--input-encoding=")) {
+            if (argument != "--input-encoding")
+                chooseInput(argument.substr(std::string_view("--input-encoding=").size()));
+            else if (hasNext)
+                chooseInput(arguments[++k]);
+            else
+                fail("选项“--input-encoding”缺少编码名称");
         } else if (argument.starts_with("--")) {
             fail("未知选项" + quoted(argument));
         } else {
@@ -162,6 +177,17 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
                     options.check = true;
                 } else if (letter == 'h') {
                     options.action = Action::help;
+                } else if (letter == 'v') {
+                    options.verbose = true;
+                } else if (letter == 'e') {
+                    // Like -o: the rest of the group or the next argument is the name.
+                    if (position + 1 < argument.size())
+                        chooseInput(argument.substr(position + 1));
+                    else if (hasNext)
+                        chooseInput(arguments[++k]);
+                    else
+                        fail("选项“-e”缺少编码名称");
+                    break;
                 } else if (letter == 'o') {
                     if (position + 1 < argument.size())
                         options.outputDir = std::string(argument.substr(position + 1));
@@ -198,11 +224,10 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
 
 std::string helpText()
 {
-    return R"(用法：lrc2txt [-o 目录] [--stdout] [--encoding gb18030|utf-8] [-r] [-q] 路径...
-      lrc2txt --check [--format text|json] [-r] 路径...
-    return R"(用法：lrc2txt [-o 目录] [--stdout] [--encoding gb18030|utf-8] [-r] [-q]
-              [--max-size 字节数] 路径...
-      lrc2txt --help | --version
+    return R"(用法：lrc2txt [-o 目录] [--stdout] [--encoding gb18030|utf-8] [-e 编码] [-r] [-q] [-v]
+              [--strip-word-times] [--max-size 字节数] 路径...
+      lrc2txt --check [--format text|json] [-e 编码] [-r] 路径...
+      lrc2txt --list-rules | --help | --version
 
 把 LRC 歌词文件转换成纯文本文件，与桌面程序“生成TXT”写出的文件逐字节相同：艺术家、歌曲和
 所属专辑写在开头，每个有效的时间标记给出一行歌词，全部按时间排序。
@@ -215,6 +240,10 @@ std::string helpText()
   -o 目录             把结果文件写到该目录（不存在时自动创建）
   --stdout            把各个结果依次写到标准输出，中间不加任何内容
   --encoding 编码     结果的编码：gb18030（默认）或 utf-8（不带字节顺序标记）
+  -e, --input-encoding 编码
+                      按该编码读取所有歌词文件，可用 ICU 认识的任何编码名称，如 big5、
+                      big5-hkscs、shift_jis、euc-jp、euc-kr、gb18030、utf-8、utf-16le；
+                      不给出时逐个识别（见下）
   -r                  目录中的各级子目录也一并转换
   -q                  不列出每一处报错，只给出每个文件的报错数
   --strip-word-times  去掉结果歌词中的逐字时间标记（如“<00:01.50>”）；行首时间标记的切分
@@ -225,8 +254,15 @@ std::string helpText()
   --list-rules        列出检查的全部规则及其说明
   --max-size 字节数   从标准输入最多读取的字节数，以及文件在读取时最多还能增长多少
                       （默认 1G，可带 K、M 或 G）；已有的文件不论多大都整个读取
+  -v                  每个文件一行，说明按什么编码读取，如“big5.lrc：按 Big5 读取”
   -h, --help          显示本帮助
   --version           显示版本
+
+编码：带字节顺序标记的文件（UTF-8、UTF-16、UTF-32）按标记读取；否则识别不带标记的 UTF-16
+和 UTF-8，其余由 ICU 的编码识别在 GB18030（含 GBK、GB2312）、Big5、Shift_JIS、EUC-JP、EUC-KR
+中选择，拿不准时按 GB18030。Big5-HKSCS 不会被自动识别，请用“-e big5-hkscs”。进度和最后的
+统计行会指出不是按 UTF-8 或 GB18030 读取的文件。无法解码的字节换成“�”，结果照常写出，
+每个这样的文件有一行警告，给出第一处所在的行和共有几处。
 
 报错写到标准错误：有报错的文件先有一行“文件名: 此次转换共有N处报错”，然后每处报错一行，
 如“*错误*1   正文第3行第1个时间标记[01:23:45]格式有误，在该时间点不予显示！”。

@@ -27,6 +27,9 @@ struct Options
     std::optional<std::string> outputDir; // -o DIR
     bool toStdout = false; // --stdout
     files::Encoding encoding = files::Encoding::gb18030; // --encoding
+    // -e, --input-encoding: the code page every input is read in; none to detect each one's.
+    std::optional<files::CodePage> inputEncoding;
+    bool verbose = false; // -v
     bool recursive = false; // -r
     bool quiet = false; // -q
     bool check = false; // -c, --check: no result file, the problems and warnings of each input

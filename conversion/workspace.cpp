@@ -96,7 +96,12 @@ std::u16string_view headerValue(std::u16string_view line)
 {
     if (line.size() <= 5)
         return {};
-    return line.substr(4, line.size() - 5);
+    // The last character goes whole: beyond the Basic Multilingual Plane it is a surrogate pair,
+    // and half of it would be left behind.
+    const std::size_t last = line.size() - 1;
+    const bool pair = last > 4 && line[last] >= 0xDC00 && line[last] <= 0xDFFF &&
+        line[last - 1] >= 0xD800 && line[last - 1] <= 0xDBFF;
+    return line.substr(4, line.size() - (pair ? 6 : 5));
 }
 
 std::vector<std::u16string_view> splitLines(std::u16string_view text)

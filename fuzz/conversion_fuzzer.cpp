@@ -105,7 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Read back as GB18030 outright, so that the check does not rest on the guess of decodeText.
     require(files::decodeText(gb18030, files::Encoding::gb18030) == expected,
             "GB18030 result file holds the result text");
-    const files::DecodedText reread = files::decodeText(utf8);
+    // The zero bytes of U+0000, the only ones UTF-8 has, can fall like those of UTF-16 without a
+    // mark; a result that holds one is read back as UTF-8 outright.
+    const bool holdsZeros = expected.find(u'\0') != std::u16string::npos;
+    const files::DecodedText reread =
+        holdsZeros ? files::decodeAs(utf8, files::Encoding::utf8) : files::decodeText(utf8);
     // A result text that itself begins with U+FEFF reads back without it, as a byte-order mark.
     const std::u16string_view rereadExpected =
         std::u16string_view(expected).substr(expected.starts_with(u"\uFEFF") ? 1 : 0);

@@ -189,8 +189,12 @@ inline Model modelConvert(const std::u16string &text)
                                                            : std::u16string_view();
         if (!label.empty()) {
             std::u16string header = line.size() >= 5 ? line.substr(4) : std::u16string();
-            if (!header.empty())
-                header.pop_back();
+            // The last character goes, both units of a surrogate pair.
+            const std::size_t size = header.size();
+            const bool pair = size >= 2 && header[size - 1] >= 0xDC00 &&
+                header[size - 1] <= 0xDFFF && header[size - 2] >= 0xD800 &&
+                header[size - 2] <= 0xDBFF;
+            header.resize(size - std::min<std::size_t>(size, pair ? 2 : 1));
             model.head.append(label).append(header).append(u"\r\n");
             continue;
         }

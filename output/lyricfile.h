@@ -8,29 +8,43 @@
 #include "platform/files/textcodec.h"
 #include "platform/files/textfile.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace quillamy::output {
 
-// The text of the lyric file at `path`, decoded in the code page its bytes show. Only a regular
-// file is read; `sizeLimit` is how far it may grow while it is read (files::readFile).
+// The code page the user chose for a lyric file; none to read it in the code page its bytes show.
+using ChosenCodePage = std::optional<files::CodePage>;
+
+// The text of the lyric file at `path`, decoded in `codePage` or in the code page its bytes show.
+// Only a regular file is read; `sizeLimit` is how far it may grow while it is read
+// (files::readFile).
 [[nodiscard]] files::Outcome<files::DecodedText>
-readLyric(const std::filesystem::path &path, std::uint64_t sizeLimit = files::defaultSizeLimit);
+readLyric(const std::filesystem::path &path, const ChosenCodePage &codePage = {},
+          std::uint64_t sizeLimit = files::defaultSizeLimit);
 
 // The same for a lyric file read from `descriptor` up to its end, such as standard input; what
 // has no size of its own is read up to `sizeLimit` bytes.
 [[nodiscard]] files::Outcome<files::DecodedText>
-readLyricFrom(int descriptor, std::uint64_t sizeLimit = files::defaultSizeLimit);
+readLyricFrom(int descriptor, const ChosenCodePage &codePage = {},
+              std::uint64_t sizeLimit = files::defaultSizeLimit);
 
-// Decodes the bytes of a lyric file in the code page they show.
-[[nodiscard]] files::DecodedText decodeLyric(std::string_view bytes);
+// Decodes the bytes of a lyric file in `codePage` or in the code page they show.
+[[nodiscard]] files::DecodedText decodeLyric(std::string_view bytes,
+                                             const ChosenCodePage &codePage = {});
 
 // Reads and decodes the lyric file at `path` and converts it in `workspace`. Gives the code page
 // the file was read in.
 [[nodiscard]] files::Outcome<files::Encoding> convertLyric(conversion::Workspace &workspace,
-                                                           const std::filesystem::path &path);
+                                                           const std::filesystem::path &path,
+                                                           const ChosenCodePage &codePage = {});
+
+// The number of the line, counted from 1 as the conversion splits lines, in which `position` of
+// `text` stands: where a message finds what did not decode.
+[[nodiscard]] std::size_t lineNumberAt(std::u16string_view text, std::size_t position);
 
 } // namespace quillamy::output

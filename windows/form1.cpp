@@ -14,6 +14,8 @@
 #include "windows/widgets/textpane.h"
 #include "windows/wrongfrm.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -21,6 +23,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -86,6 +89,18 @@ desktop::Message unreadableLyric(const QString &path, const files::Failure &fail
             QStringLiteral("错误"), desktop::Icon::critical};
 }
 
+// The code pages that the menu "编码" offers, after "自动识别".
+constexpr std::array menuCodePages {
+    files::Encoding::gb18030,  files::Encoding::big5,    files::Encoding::big5hkscs,
+    files::Encoding::shiftJis, files::Encoding::eucJp,   files::Encoding::eucKr,
+    files::Encoding::utf8,     files::Encoding::utf16le, files::Encoding::utf16be,
+};
+
+QString codePageName(files::Encoding encoding)
+{
+    return desktop::qtText(files::displayName(encoding));
+}
+
 } // namespace
 
 QStringList lyricFilters()
@@ -123,7 +138,10 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
       frame2_(frame(this, "Frame2", QStringLiteral("保存文件名"), twips(7080, 5040, 1815, 975))),
       option3_(option(frame2_, "Option3", QStringLiteral("原文件名"), twips(120, 240, 1575, 255))),
       option4_(
-          option(frame2_, "Option4", QStringLiteral("自定义文件名"), twips(120, 600, 1455, 255)))
+          option(frame2_, "Option4", QStringLiteral("自定义文件名"), twips(120, 600, 1455, 255))),
+      encodingMenu_(new QMenu(QStringLiteral("编码"), this)),
+      encodingChoices_(new QActionGroup(this)),
+      automaticEncoding_(encodingMenu_->addAction(QStringLiteral("自动识别")))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("QuillamyV") + QString::fromLatin1(version));
@@ -188,6 +206,23 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
         setTabOrder(focusOrder[k - 1], focusOrder[k]);
     text1_->setFocus();
 
+    // Until a file is loaded there is nothing to read again.
+    encodingMenu_->setObjectName(QStringLiteral("encodingMenu"));
+    encodingMenu_->setEnabled(false);
+    automaticEncoding_->setCheckable(true);
+    automaticEncoding_->setChecked(true);
+    encodingChoices_->addAction(automaticEncoding_);
+    connect(automaticEncoding_, &QAction::triggered, this, [this] { chooseCodePage({}); });
+    encodingMenu_->addSeparator();
+    for (const files::Encoding encoding : menuCodePages) {
+        QAction *choice = encodingMenu_->addAction(codePageName(encoding));
+        choice->setCheckable(true);
+        encodingChoices_->addAction(choice);
+        connect(choice, &QAction::triggered, this,
+                [this, encoding] { chooseCodePage(files::CodePage(encoding)); });
+    }
+    text1_->addContextAction(encodingMenu_->menuAction());
+
     connect(command1_, &QPushButton::clicked, this, [this] { command1Click(); });
     connect(command2_, &QPushButton::clicked, this, [this] { command2Click(); });
     connect(command3_, &QPushButton::clicked, this, [this] { command3Click(); });
@@ -245,6 +280,10 @@ void Form1::loadLyric(const QString &path)
         resetall();
     rememberLyricFolder();
 
+    // Each load reads the file in the code page its bytes show, whatever was chosen before.
+    codePage_.reset();
+    automaticEncoding_->setChecked(true);
+
     // The file is read whole and released before anything is shown. A file that cannot be read
     // ends the command with the reason: the convert button stays as it was.
     (void)guarded(QStringLiteral("无法加载歌词文件“%1”").arg(path), [this] {
@@ -254,9 +293,42 @@ void Form1::loadLyric(const QString &path)
             tell(unreadableLyric(lrcpath_, lyric.error()));
             return;
         }
-        text1_->setText(desktop::qtText(previewText(lyric->text)));
+        // Enabled before a message about the reading can hold the command up.
         command2_->setEnabled(true);
+        showLyric(*lyric);
     });
+}
+
+void Form1::showLyric(const files::DecodedText &lyric)
+{
+    text1_->setText(desktop::qtText(previewText(lyric.text)));
+    const QString codePage =
+        codePage_ ? desktop::qtText(codePage_->displayName()) : codePageName(lyric.encoding);
+    text1_->setToolTip(codePage_ ? QStringLiteral("编码：%1").arg(codePage)
+                                 : QStringLiteral("编码：%1（自动识别）").arg(codePage));
+    encodingMenu_->setEnabled(true);
+    if (lyric.undecodable == 0)
+        return;
+    const std::size_t line = output::lineNumberAt(lyric.text, lyric.firstUndecodable);
+    tell({QStringLiteral(
+              "歌词文件按 %1 读取时有 %2 处字节无法解码，已换成“\uFFFD”，第一处在文件的第 %3 "
+              "行。可在左侧窗格的右键菜单“编码”中另选编码。")
+              .arg(codePage)
+              .arg(lyric.undecodable)
+              .arg(line),
+          QStringLiteral("编码"), desktop::Icon::exclamation});
+}
+
+void Form1::chooseCodePage(output::ChosenCodePage codePage)
+{
+    codePage_ = std::move(codePage);
+    const files::Outcome<files::DecodedText> lyric =
+        output::readLyric(desktop::filesystemPath(lrcpath_), codePage_);
+    if (!lyric) {
+        tell(unreadableLyric(lrcpath_, lyric.error()));
+        return;
+    }
+    showLyric(*lyric);
 }
 
 void Form1::resetall()
@@ -285,7 +357,7 @@ void Form1::convertLyric()
     // The lyric file is read again: it may have changed, vanished or become unreadable since
     // the load. Then nothing changes but the message, and the program goes on.
     const files::Outcome<files::Encoding> converted =
-        output::convertLyric(workspace_, desktop::filesystemPath(lrcpath_));
+        output::convertLyric(workspace_, desktop::filesystemPath(lrcpath_), codePage_);
     if (!converted) {
         tell(unreadableLyric(lrcpath_, converted.error()));
         return;

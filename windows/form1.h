@@ -4,6 +4,7 @@
 // the generate button's hover colour, the credit label, and the problem window it shows.
 
 #include "conversion/workspace.h"
+#include "output/lyricfile.h"
 #include "output/settingsfile.h"
 #include "windows/generator.h"
 
@@ -14,8 +15,11 @@
 
 #include <cstdint>
 
+class QAction;
+class QActionGroup;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 
@@ -56,6 +60,9 @@ public:
     // Where the open dialog starts: the folder of the lyric file loaded last, in this session or
     // the one before; empty before the first.
     [[nodiscard]] const QString &lyricFolder() const { return lyricFolder_; }
+    // The code page chosen in the preview pane's menu "编码" for the loaded file; none while it is
+    // read in the code page its bytes show.
+    [[nodiscard]] const output::ChosenCodePage &codePage() const { return codePage_; }
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -78,6 +85,12 @@ private:
     void convertLyric();
     void resetall();
     void rememberLyricFolder();
+    // The preview of the lyric file as read, the code page in the preview pane's tooltip, and a
+    // message when bytes did not decode.
+    void showLyric(const files::DecodedText &lyric);
+    // Reads the loaded file again in `codePage` (none: in the code page its bytes show) and shows
+    // it; the next conversion reads it so too.
+    void chooseCodePage(output::ChosenCodePage codePage);
     void showProblems();
     // Selects body line `bodyline` in the preview and brings the window forward.
     void showBodyLine(std::uint64_t bodyline);
@@ -93,6 +106,7 @@ private:
     QString lyricFolder_;
     std::int64_t loadcount_ = 0;
     QPointer<Wrongfrm> wrongfrm_;
+    output::ChosenCodePage codePage_;
 
     TextPane *text1_;
     TextPane *text2_;
@@ -109,6 +123,10 @@ private:
     QGroupBox *frame2_;
     QRadioButton *option3_;
     QRadioButton *option4_;
+    // The submenu "编码" of the preview pane's context menu: "自动识别" and the code pages.
+    QMenu *encodingMenu_;
+    QActionGroup *encodingChoices_;
+    QAction *automaticEncoding_;
 };
 
 } // namespace quillamy::windows

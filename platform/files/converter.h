@@ -36,6 +36,8 @@ class Converter
 {
 public:
     explicit Converter(Encoding encoding);
+    // The converter that ICU knows as `name`.
+    explicit Converter(const char *name);
     ~Converter();
     Converter(const Converter &) = delete;
     Converter &operator=(const Converter &) = delete;
@@ -52,7 +54,7 @@ public:
 
 private:
     UConverter *handle_ = nullptr;
-    Encoding encoding_;
+    std::string name_;
 };
 
 } // namespace quillamy::files::detail

@@ -1,6 +1,7 @@
 #include "platform/files/textcodec.h"
 
 #include "platform/files/converter.h"
+#include "platform/files/detection.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -8,8 +9,10 @@
 
 #include <array>
 #include <cassert>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace quillamy::files {
 
@@ -41,7 +44,8 @@ void replaceWithFffd(const void *context, UConverterToUnicodeArgs *arguments, co
     ucnv_cbToUWriteUChars(arguments, replacement, 1, 0, error);
 }
 
-const char *icuName(Encoding encoding)
+// The names are ICU's as well as the user's.
+const char *converterName(Encoding encoding)
 {
     switch (encoding) {
     case Encoding::utf8:
@@ -51,10 +55,31 @@ const char *icuName(Encoding encoding)
     case Encoding::utf16be:
         return "UTF-16BE";
     case Encoding::gb18030:
+        return "GB18030";
+    case Encoding::utf32le:
+        return "UTF-32LE";
+    case Encoding::utf32be:
+        return "UTF-32BE";
+    case Encoding::big5:
+        return "Big5";
+    case Encoding::big5hkscs:
+        return "Big5-HKSCS";
+    case Encoding::shiftJis:
+        return "Shift_JIS";
+    case Encoding::eucJp:
+        return "EUC-JP";
+    case Encoding::eucKr:
+        return "EUC-KR";
+    case Encoding::other:
         break;
     }
-    return "GB18030";
+    return "";
 }
+
+constexpr std::array knownEncodings {Encoding::utf8,    Encoding::utf16le,   Encoding::utf16be,
+                                     Encoding::gb18030, Encoding::utf32le,   Encoding::utf32be,
+                                     Encoding::big5,    Encoding::big5hkscs, Encoding::shiftJis,
+                                     Encoding::eucJp,   Encoding::eucKr};
 
 // A sequence that does not decode, which OnError::stop stops at; anything else is no bad input.
 bool isBadInput(UErrorCode error)
@@ -63,30 +88,38 @@ bool isBadInput(UErrorCode error)
         error == U_ILLEGAL_CHAR_FOUND;
 }
 
-[[noreturn]] void failed(Encoding encoding, UErrorCode error)
+[[noreturn]] void failed(const std::string &name, UErrorCode error)
 {
-    throw std::runtime_error(std::string("ICU 转换 ") + icuName(encoding) + " 时出错（" +
-                             u_errorName(error) + "）");
+    throw std::runtime_error("ICU 转换 " + name + " 时出错（" + u_errorName(error) + "）");
 }
 
 } // namespace
 
 namespace detail {
 
-Converter::Converter(Encoding encoding) : encoding_(encoding)
+Converter::Converter(Encoding encoding) : Converter(converterName(encoding))
+{
+    // Encoding::other has no name of its own: CodePage carries it.
+    assert(encoding != Encoding::other);
+}
+
+Converter::Converter(const char *name) : name_(name)
 {
     UErrorCode error = U_ZERO_ERROR;
-    handle_ = ucnv_open(icuName(encoding), &error);
-    // ICU carries every encoding used here; only a broken installation lacks one.
+    handle_ = ucnv_open(name, &error);
+    // ICU carries every encoding used here, and CodePage opens a named one first; only a broken
+    // installation lacks one.
     if (U_FAILURE(error))
-        failed(encoding, error);
-    // A lone surrogate, the one thing no encoding can hold, is written as U+FFFD.
+        failed(name_, error);
+    // A lone surrogate, the one thing no encoding can hold, is written as U+FFFD. Code pages that
+    // have no U+FFFD themselves (Big5, Shift_JIS, the EUCs) refuse it as bad input; they are only
+    // ever read from, so their own substitution, which serves encoding alone, may stay.
     static constexpr UChar replacement[] = {replacementCharacter};
     error = U_ZERO_ERROR;
     ucnv_setSubstString(handle_, replacement, 1, &error);
-    if (U_FAILURE(error)) {
+    if (U_FAILURE(error) && !isBadInput(error)) {
         ucnv_close(handle_);
-        failed(encoding, error);
+        failed(name_, error);
     }
 }
 
@@ -108,7 +141,7 @@ bool Converter::decode(std::string_view bytes, std::u16string &text, OnError onE
     else
         ucnv_setToUCallBack(handle_, replaceWithFffd, substitutions, nullptr, nullptr, &error);
     if (U_FAILURE(error))
-        failed(encoding_, error);
+        failed(name_, error);
     ucnv_resetToUnicode(handle_);
     std::array<UChar, chunk> buffer;
     const char *source = bytes.data();
@@ -133,7 +166,7 @@ bool Converter::decode(std::string_view bytes, std::u16string &text, OnError onE
                 break;
             if (onError == OnError::stop && isBadInput(error))
                 return false;
-            failed(encoding_, error);
+            failed(name_, error);
         }
     } while (source != end);
     return true;
@@ -160,7 +193,7 @@ void Converter::encode(std::u16string_view text, std::string &bytes, std::size_t
                 continue;
             // Substitution covers every unencodable unit; anything else is ICU's own failure.
             if (U_FAILURE(error))
-                failed(encoding_, error);
+                failed(name_, error);
             break;
         }
     } while (source != end);
@@ -203,47 +236,106 @@ std::u16string fromUtf16(std::string_view bytes, Encoding encoding)
     return text;
 }
 
-// The text behind a UTF-16 byte-order mark; only an odd byte at the end does not decode.
-DecodedText markedUtf16(std::string_view bytes, Encoding encoding)
+} // namespace
+
+namespace {
+
+// Decodes `bytes` in `codePage` into `decoded`, whose text is empty (it may have room), counting
+// the sequences that do not decode and finding the first of them.
+void decodeCounting(std::string_view bytes, const CodePage &codePage, DecodedText &decoded)
 {
-    DecodedText decoded {fromUtf16(bytes, encoding), encoding};
-    decoded.byteOrderMark = true;
-    if (bytes.size() % 2 != 0) {
-        decoded.undecodable = 1;
-        decoded.firstUndecodable = decoded.text.size() - 1;
+    decoded.encoding = codePage.encoding();
+    decoded.undecodable = 0;
+    decoded.firstUndecodable = 0;
+    if (codePage.encoding() == Encoding::utf16le || codePage.encoding() == Encoding::utf16be) {
+        decoded.text = fromUtf16(bytes, codePage.encoding());
+        if (bytes.size() % 2 != 0) {
+            decoded.undecodable = 1;
+            decoded.firstUndecodable = decoded.text.size() - 1;
+        }
+        return;
     }
-    return decoded;
+    decoded.text.reserve(bytes.size());
+    detail::Substitutions substitutions;
+    detail::Converter(codePage.icuName().c_str())
+        .decode(bytes, decoded.text, detail::OnError::replace, detail::defaultPieceSize,
+                &substitutions);
+    count(decoded, substitutions);
 }
 
 } // namespace
 
 DecodedText decodeText(std::string_view bytes)
 {
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        detail::Substitutions substitutions;
-        DecodedText decoded {decodeLenient(bytes.substr(3), Encoding::utf8, &substitutions),
-                             Encoding::utf8};
+    DecodedText decoded;
+    if (const std::optional<detection::ByteOrderMark> mark = detection::byteOrderMark(bytes)) {
+        decodeCounting(bytes.substr(mark->length), mark->encoding, decoded);
         decoded.byteOrderMark = true;
-        count(decoded, substitutions);
         return decoded;
     }
-    if (bytes.starts_with("\xFF\xFE"))
-        return markedUtf16(bytes.substr(2), Encoding::utf16le);
-    if (bytes.starts_with("\xFE\xFF"))
-        return markedUtf16(bytes.substr(2), Encoding::utf16be);
-    DecodedText decoded {{}, Encoding::utf8};
+    if (const std::optional<Encoding> utf16 = detection::unmarkedUtf16(bytes)) {
+        decodeCounting(bytes, *utf16, decoded);
+        return decoded;
+    }
+    decoded.encoding = Encoding::utf8;
     decoded.text.reserve(bytes.size());
     if (detail::Converter(Encoding::utf8).decode(bytes, decoded.text, detail::OnError::stop))
         return decoded;
-    // Not UTF-8: decoded again from the start, into the room the attempt left.
+    // Not valid UTF-8: decoded again from the start, into the room the attempt left.
     decoded.text.clear();
-    decoded.encoding = Encoding::gb18030;
-    detail::Substitutions substitutions;
-    detail::Converter(Encoding::gb18030)
-        .decode(bytes, decoded.text, detail::OnError::replace, detail::defaultPieceSize,
-                &substitutions);
-    count(decoded, substitutions);
+    decodeCounting(bytes, detection::detectCodePage(bytes), decoded);
     return decoded;
+}
+
+DecodedText decodeAs(std::string_view bytes, const CodePage &codePage)
+{
+    DecodedText decoded;
+    const std::optional<detection::ByteOrderMark> mark = detection::byteOrderMark(bytes);
+    const bool marked = mark && mark->encoding == codePage.encoding();
+    decodeCounting(marked ? bytes.substr(mark->length) : bytes, codePage, decoded);
+    decoded.byteOrderMark = marked;
+    return decoded;
+}
+
+std::string_view displayName(Encoding encoding)
+{
+    return converterName(encoding);
+}
+
+CodePage::CodePage(Encoding encoding) : encoding_(encoding), icuName_(converterName(encoding))
+{
+    assert(encoding != Encoding::other);
+}
+
+CodePage::CodePage(Encoding encoding, std::string name)
+    : encoding_(encoding), icuName_(std::move(name))
+{ }
+
+std::string CodePage::displayName() const
+{
+    return icuName_;
+}
+
+Outcome<CodePage> CodePage::named(std::string_view name)
+{
+    const std::string wanted(name);
+    // An empty name would open ICU's default code page.
+    UErrorCode error = U_ZERO_ERROR;
+    UConverter *converter = wanted.empty() ? nullptr : ucnv_open(wanted.c_str(), &error);
+    if (converter == nullptr || U_FAILURE(error))
+        return fail("没有名为“" + wanted + "”的编码");
+    const std::string canonical = ucnv_getName(converter, &error);
+    ucnv_close(converter);
+    // One of ours by any of its names is ours, with our name.
+    for (const Encoding encoding : knownEncodings) {
+        error = U_ZERO_ERROR;
+        UConverter *known = ucnv_open(converterName(encoding), &error);
+        const bool same = U_SUCCESS(error) && canonical == ucnv_getName(known, &error);
+        ucnv_close(known);
+        if (same)
+            return CodePage(encoding);
+    }
+    return CodePage(Encoding::other, wanted);
 }
 
 std::u16string decodeText(std::string_view bytes, Encoding encoding)

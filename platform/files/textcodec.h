@@ -2,6 +2,8 @@
 
 // Bytes of a text file to UTF-16 and back, through ICU's converters.
 
+#include "platform/files/outcome.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -13,7 +15,50 @@ namespace detail {
 class Converter;
 }
 
-enum class Encoding { utf8, utf16le, utf16be, gb18030 };
+// The code pages that lyric files come in. Results are written in UTF-8 or GB18030 only.
+enum class Encoding {
+    utf8,
+    utf16le,
+    utf16be,
+    gb18030, // covers GBK and GB2312
+    utf32le,
+    utf32be,
+    big5,
+    big5hkscs,
+    shiftJis,
+    eucJp,
+    eucKr,
+    other, // a code page that ICU knows by a name the user gave, carried by CodePage
+};
+
+// The name that messages give the code page, such as "Big5" or "UTF-16LE"; empty for `other`.
+[[nodiscard]] std::string_view displayName(Encoding encoding);
+
+// A code page to read bytes in: one of Encoding's, or any other that ICU knows.
+class CodePage
+{
+public:
+    // Every encoding but Encoding::other, which needs a name, is a code page of its own.
+    CodePage(Encoding encoding);
+
+    // The code page that ICU knows as `name` (in any case, with any of its aliases), or a failure
+    // that says so when ICU knows no such code page.
+    [[nodiscard]] static Outcome<CodePage> named(std::string_view name);
+
+    [[nodiscard]] Encoding encoding() const { return encoding_; }
+    // The name that ICU opens it by.
+    [[nodiscard]] const std::string &icuName() const { return icuName_; }
+    // The name that messages give it: displayName(), or the name the user gave.
+    [[nodiscard]] std::string displayName() const;
+
+    friend bool operator==(const CodePage &, const CodePage &) = default;
+
+private:
+    CodePage(Encoding encoding, std::string icuName);
+
+    Encoding encoding_;
+    std::string icuName_;
+};
 
 struct DecodedText
 {
@@ -24,9 +69,18 @@ struct DecodedText
     std::size_t firstUndecodable = 0; // where the first of them stands in `text`, when any
 };
 
-// A byte-order mark decides; without one, bytes that are valid UTF-8 are UTF-8 and anything else
-// is GB18030. The mark is not part of the text. Bytes that cannot be decoded become U+FFFD.
+// Decodes bytes in the code page they show: a byte-order mark (UTF-8, UTF-16, UTF-32) decides;
+// then UTF-16 without a mark, which the pattern of zero bytes in the first 64 KiB shows; then
+// valid UTF-8. Other bytes go to ICU's charset detector, on a sample of 4 KiB, which may name
+// UTF-8 (with a few stray bytes), Big5, Shift_JIS, EUC-JP or EUC-KR; each of them is taken only
+// when the detector is clearly surer of it than of GB18030 and the sample decodes in it without a
+// fault. Everything else is GB18030 (see platform/files/detection.h). The mark is not part of the
+// text; bytes that cannot be decoded become U+FFFD.
 [[nodiscard]] DecodedText decodeText(std::string_view bytes);
+
+// Decodes bytes in the code page the caller chose. A byte-order mark of that code page (UTF-8,
+// UTF-16 or UTF-32) is dropped; bytes that cannot be decoded become U+FFFD.
+[[nodiscard]] DecodedText decodeAs(std::string_view bytes, const CodePage &codePage);
 
 // Decodes bytes known to be in `encoding`, with no byte-order mark looked for.
 [[nodiscard]] std::u16string decodeText(std::string_view bytes, Encoding encoding);

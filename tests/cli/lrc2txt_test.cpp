@@ -1,6 +1,7 @@
 // lrc2txt through the real binary: each test runs the built program in a temporary directory and
 // looks at its exit status, its standard output and error, and the files it left.
 
+#include "tests/support/codepages.h"
 #include "tests/support/files.h"
 #include "version.h"
 
@@ -538,6 +539,9 @@ TEST_F(Lrc2txt, refusesAWrongCommandLineAndConvertsNothing)
         {{"-o", "out", "--stdout", "a.lrc"}, "选项“-o”与“--stdout”不能同时使用"},
         {{"-q"}, "没有给出要转换的文件或目录"},
         {{"-", "-"}, "标准输入（“-”）只能读取一次"},
+        // The name is checked before any input is looked at, even one that does not exist.
+        {{"-e", "big6", "a.lrc", "missing.lrc"}, "无法识别输入编码“big6”：ICU 没有这个名称的编码"},
+        {{"a.lrc", "--input-encoding"}, "选项“--input-encoding”缺少编码名称"},
     };
     for (const auto &[arguments, message] : rows) {
         const Outcome outcome = run(arguments);
@@ -691,6 +695,171 @@ TEST_F(Lrc2txt, listsEveryOneOfManyProblems)
     EXPECT_TRUE(outcome.err.ends_with(
         "*错误*200000   正文第200000行第1个时间标记[aa:bb]格式有误，在该时间点不予显示！\n"))
         << outcome.err.substr(outcome.err.size() - 200);
+}
+
+// The results of the lyrics of tests/support/codepages.h, in UTF-8, from the conversion rules.
+constexpr std::string_view simplifiedResult =
+    "     歌曲：月亮代表我的心\r\n     "
+    "艺术家：邓丽君\r\n你问我爱你有多深，我爱你有几分\r\n\r\n";
+constexpr std::string_view traditionalResult =
+    "     歌曲：月亮代表我的心\r\n     "
+    "艺术家：鄧麗君\r\n你問我愛你有多深，我愛你有幾分\r\n\r\n";
+constexpr std::string_view hongKongResult =
+    "     歌曲：講你知\r\n     艺术家：陳奕迅\r\n我哋啲嘢冇人知，佢咗去邊度嘅\r\n\r\n";
+constexpr std::string_view japaneseResult = "     歌曲：上を向いて歩こう\r\n     艺术家：坂本九\r\n"
+                                            "上を向いて歩こう、涙がこぼれないように\r\n\r\n";
+constexpr std::string_view koreanResult = "     歌曲：아리랑\r\n     艺术家：민요\r\n"
+                                          "아리랑 아리랑 아라리요, 아리랑 고개로 넘어간다\r\n\r\n";
+constexpr std::string_view utf8LikeResult =
+    "漫漫路上，时时思念\r\n默默无语，谁是谁的谁\r\n每时每刻，失落的我\r\n\r\n";
+
+struct CodePageCase
+{
+    const char *name;
+    const char *codePage; // the lyric file's, as ICU names it
+    std::u16string_view lyric;
+    std::vector<std::string> options; // besides -v --stdout --encoding utf-8
+    std::string_view result; // in UTF-8
+    const char *readAs; // the name that -v gives
+
+    friend void PrintTo(const CodePageCase &row, std::ostream *out) { *out << row.name; }
+};
+
+class Lrc2txtCodePages : public Lrc2txt, public ::testing::WithParamInterface<CodePageCase>
+{ };
+
+TEST_P(Lrc2txtCodePages, convertsEachCodePageAndSaysWhichItRead)
+{
+    const CodePageCase &row = GetParam();
+    writeBytes(work / "song.lrc", quillamy::test::encodeIn(row.codePage, row.lyric));
+    std::vector<std::string> arguments {"-v", "--stdout", "--encoding", "utf-8"};
+    arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+    arguments.push_back("song.lrc");
+    const Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, row.result);
+    EXPECT_EQ(outcome.err, "song.lrc：按 " + std::string(row.readAs) + " 读取\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lyrics, Lrc2txtCodePages,
+    ::testing::Values(
+        CodePageCase {
+            "Gb18030", "GB18030", quillamy::test::simplifiedLyric, {}, simplifiedResult, "GB18030"},
+        CodePageCase {"Gb18030ThatLooksLikeUtf8",
+                      "GB18030",
+                      quillamy::test::utf8LikeLyric,
+                      {},
+                      utf8LikeResult,
+                      "GB18030"},
+        CodePageCase {"Gb18030OfJapanese",
+                      "GB18030",
+                      quillamy::test::japaneseLyric,
+                      {},
+                      japaneseResult,
+                      "GB18030"},
+        CodePageCase {
+            "Big5", "Big5", quillamy::test::traditionalLyric, {}, traditionalResult, "Big5"},
+        CodePageCase {"ShiftJis",
+                      "Shift_JIS",
+                      quillamy::test::japaneseLyric,
+                      {},
+                      japaneseResult,
+                      "Shift_JIS"},
+        CodePageCase {
+            "EucJp", "EUC-JP", quillamy::test::japaneseLyric, {}, japaneseResult, "EUC-JP"},
+        CodePageCase {"EucKr", "EUC-KR", quillamy::test::koreanLyric, {}, koreanResult, "EUC-KR"},
+        CodePageCase {"Utf8", "UTF-8", quillamy::test::koreanLyric, {}, koreanResult, "UTF-8"},
+        CodePageCase {"Utf16LeWithoutMark",
+                      "UTF-16LE",
+                      quillamy::test::traditionalLyric,
+                      {},
+                      traditionalResult,
+                      "UTF-16LE"},
+        CodePageCase {"Utf16BeWithoutMark",
+                      "UTF-16BE",
+                      quillamy::test::simplifiedLyric,
+                      {},
+                      simplifiedResult,
+                      "UTF-16BE"},
+        CodePageCase {"Big5HkscsChosen",
+                      "Big5-HKSCS",
+                      quillamy::test::hongKongLyric,
+                      {"-e", "big5-hkscs"},
+                      hongKongResult,
+                      "Big5-HKSCS"},
+        CodePageCase {"ChosenOverWhatTheBytesShow",
+                      "EUC-JP",
+                      quillamy::test::japaneseLyric,
+                      {"--input-encoding=EUC-JP"},
+                      japaneseResult,
+                      "EUC-JP"},
+        CodePageCase {"AnyCodePageIcuKnows",
+                      "windows-1252",
+                      u"[00:01.00]Noël, café\n",
+                      {"-e", "windows-1252"},
+                      "Noël, café\r\n\r\n",
+                      "windows-1252"}),
+    [](const ::testing::TestParamInfo<CodePageCase> &row) { return std::string(row.param.name); });
+
+TEST_F(Lrc2txt, namesUnusualCodePagesInTheProgressAndTheSummary)
+{
+    writeBytes(work / "a.lrc", quillamy::test::encodeIn("Big5", quillamy::test::traditionalLyric));
+    writeBytes(work / "b.lrc",
+               quillamy::test::encodeIn("GB18030", quillamy::test::simplifiedLyric));
+    writeBytes(work / "c.lrc",
+               quillamy::test::encodeIn("Shift_JIS", quillamy::test::japaneseLyric));
+    writeBytes(work / "d.lrc", quillamy::test::encodeIn("Big5", quillamy::test::traditionalLyric));
+    const Outcome terminal = run({"a.lrc", "b.lrc", "c.lrc", "d.lrc"}, {}, true);
+    EXPECT_EQ(terminal.status, 0);
+    EXPECT_NE(terminal.err.find("\rlrc2txt: 正在转换 1/4 a.lrc：按 Big5 读取"), std::string::npos)
+        << terminal.err;
+    EXPECT_NE(terminal.err.find("\rlrc2txt: 正在转换 3/4 c.lrc：按 Shift_JIS 读取"),
+              std::string::npos);
+    EXPECT_EQ(terminal.err.find("GB18030"), std::string::npos);
+    EXPECT_TRUE(terminal.err.ends_with("lrc2txt: 共 4 个文件：已转换 4 个（其中有报错 0 个），失败 "
+                                       "0 个；按 Big5 读取 2 个，按 Shift_JIS 读取 1 个\r\n"))
+        << terminal.err;
+
+    // Without a terminal and without -v, the summary alone tells.
+    const Outcome file = run({"a.lrc", "b.lrc"});
+    EXPECT_EQ(file.err,
+              "lrc2txt: 共 2 个文件：已转换 2 个（其中有报错 0 个），失败 0 个；按 Big5 "
+              "读取 1 个\n");
+}
+
+TEST_F(Lrc2txt, warnsOfBytesThatDoNotDecodeAndWritesTheResult)
+{
+    // One stray byte within the third line of a UTF-8 file, and two in a GB18030 file's second.
+    std::string utf8 = quillamy::test::encodeIn("UTF-8", quillamy::test::simplifiedLyric);
+    utf8.insert(utf8.find("[00:01.00]") + 10, "\xFF");
+    writeBytes(work / "stray.lrc", utf8);
+    std::string gb18030 = quillamy::test::encodeIn("GB18030", quillamy::test::simplifiedLyric);
+    gb18030.insert(gb18030.find("[ar:") + 4, "\xFF\xFF");
+    writeBytes(work / "gb.lrc", gb18030);
+
+    const Outcome outcome = run({"--encoding", "utf-8", "-o", "out", "stray.lrc", "gb.lrc"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(
+        outcome.err,
+        "lrc2txt: stray.lrc: 警告：第3行起有无法按 UTF-8 解码的字节，共 1 处，已换成“\uFFFD”\n"
+        "lrc2txt: gb.lrc: 警告：第2行起有无法按 GB18030 解码的字节，共 2 处，已换成“\uFFFD”\n"
+        "lrc2txt: 共 2 个文件：已转换 2 个（其中有报错 0 个），失败 0 个\n");
+    std::string strayResult(simplifiedResult);
+    strayResult.insert(strayResult.find("你问"), "\uFFFD");
+    EXPECT_EQ(readBytes(work / "out" / "stray.txt"), strayResult);
+    std::string gbResult(simplifiedResult);
+    gbResult.insert(gbResult.find("邓丽君"), "\uFFFD\uFFFD");
+    EXPECT_EQ(readBytes(work / "out" / "gb.txt"), gbResult);
+}
+
+TEST_F(Lrc2txt, readsStandardInputInTheChosenCodePage)
+{
+    const Outcome outcome = run({"-e", "EUC-KR", "--encoding", "utf-8", "-"},
+                                quillamy::test::encodeIn("EUC-KR", quillamy::test::koreanLyric));
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, koreanResult);
+    EXPECT_EQ(outcome.err, "");
 }
 
 } // namespace

@@ -63,6 +63,8 @@ TEST_P(OptionParsing, givesTheOptionsOrTheFirstMistake)
     EXPECT_EQ(parsed->wordTimes, row.options.wordTimes);
     EXPECT_EQ(parsed->maxSize, row.options.maxSize);
     EXPECT_EQ(parsed->paths, row.options.paths);
+    EXPECT_EQ(parsed->inputEncoding, row.options.inputEncoding);
+    EXPECT_EQ(parsed->verbose, row.options.verbose);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,6 +117,36 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase {"maxSizeNotANumber", {"--max-size", "1T", "-"}, {}, "字节数“1T”无效"},
         OptionCase {
             "maxSizeBeyondEveryCount", {"--max-size", "99999999999999999G", "-"}, {}, "无效"},
+        OptionCase {"inputEncodingByAnyOfItsNames",
+                    {"--input-encoding", "csBig5", "a.lrc"},
+                    with(convert({"a.lrc"}),
+                         [](cli::Options &o) { o.inputEncoding = files::Encoding::big5; }),
+                    {}},
+        OptionCase {"inputEncodingJoined",
+                    {"--input-encoding=shift_jis", "a.lrc"},
+                    with(convert({"a.lrc"}),
+                         [](cli::Options &o) { o.inputEncoding = files::Encoding::shiftJis; }),
+                    {}},
+        OptionCase {"inputEncodingLetterInAGroup",
+                    {"-ve", "euc-kr", "a.lrc"},
+                    with(convert({"a.lrc"}),
+                         [](cli::Options &o) {
+                             o.inputEncoding = files::Encoding::eucKr;
+                             o.verbose = true;
+                         }),
+                    {}},
+        OptionCase {"inputEncodingLetterJoined",
+                    {"-eUTF-16LE", "a.lrc"},
+                    with(convert({"a.lrc"}),
+                         [](cli::Options &o) { o.inputEncoding = files::Encoding::utf16le; }),
+                    {}},
+        OptionCase {"inputEncodingThatDetectionNeverGives",
+                    {"-e", "windows-1252", "a.lrc"},
+                    with(convert({"a.lrc"}),
+                         [](cli::Options &o) {
+                             o.inputEncoding = *files::CodePage::named("windows-1252");
+                         }),
+                    {}},
         OptionCase {"pathsAfterTheEndOfOptions", {"--", "-q", "--x"}, convert({"-q", "--x"}), {}},
         OptionCase {"helpWinsOverMistakes",
                     {"--bogus", "--help"},
@@ -133,6 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase {"unknownLetter", {"-x", "a"}, {}, "未知选项“-x”"},
         OptionCase {"unknownEncoding", {"--encoding", "latin1", "a"}, {}, "不支持的编码“latin1”"},
         OptionCase {"encodingWithoutName", {"a", "--encoding"}, {}, "缺少编码名称"},
+        OptionCase {"unknownInputEncoding", {"-e", "big6", "a"}, {}, "无法识别输入编码“big6”"},
+        OptionCase {"emptyInputEncoding", {"--input-encoding=", "a"}, {}, "无法识别输入编码“”"},
+        OptionCase {"inputEncodingWithoutName", {"a", "--input-encoding"}, {}, "缺少编码名称"},
+        OptionCase {"inputEncodingLetterWithoutName", {"a", "-e"}, {}, "选项“-e”缺少编码名称"},
         OptionCase {"outputWithoutDirectory", {"a", "-o"}, {}, "缺少输出目录"},
         OptionCase {"emptyOutputDirectory", {"-o", "", "a"}, {}, "输出目录为空"},
         OptionCase {"outputAndStandardOutput", {"-o", "d", "--stdout", "a"}, {}, "不能同时使用"},

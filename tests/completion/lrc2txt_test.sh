@@ -41,9 +41,13 @@ offers()
     fi
 }
 
-offers '--encoding= --help --stdout --version' --
+offers '--check --encoding= --format= --help --input-encoding= --list-rules --max-size= --stdout --strip-word-times --version' --
 offers '--encoding=' --enc
-offers '--encoding= --help --stdout --version -h -o -q -r' -r -
+offers '--check --encoding= --format= --help --input-encoding= --list-rules --max-size= --stdout --strip-word-times --version -c -e -h -o -q -r -v' -r -
+offers 'Big5 Big5-HKSCS' -e B
+offers 'Shift_JIS' --input-encoding S
+offers 'json text' --format ''
+offers '' --max-size ''
 offers 'gb18030 utf-8' --encoding ''
 offers 'utf-8' --encoding u
 offers 'gb18030' --encoding=g

@@ -337,7 +337,7 @@ TEST_P(ProblemPlaces, pointAtTheTagOrAtTheTextBeforeIt)
         EXPECT_EQ(log.place(k).offset, row.places[k - 1].offset) << k;
         // A malformed tag's message quotes the tag that stands at its place.
         if (log.place(k).kind == ProblemKind::malformedTag) {
-            const std::u16string_view message = log.message(k);
+            const std::u16string message = log.message(k);
             const std::size_t open = message.find(u'[');
             const std::size_t close = message.find(u']', open);
             ASSERT_NE(close, std::u16string_view::npos) << k;
@@ -488,22 +488,28 @@ TEST_P(Reader, sortsHeaderLinesFromBodyLines)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, Reader,
-    testing::Values(HeaderCase {"Artist", u"[ar:周杰伦]", u"     艺术家：周杰伦\r\n", 0},
-                    HeaderCase {"Title", u"[ti:晴天]", u"     歌曲：晴天\r\n", 0},
-                    HeaderCase {"Album", u"[al:叶惠美]", u"     所属专辑：叶惠美\r\n", 0},
-                    HeaderCase {"EmptyValue", u"[ar:]", u"     艺术家：\r\n", 0},
-                    HeaderCase {"FourthCharacterSkipped", u"[ar-name]", u"     艺术家：name\r\n",
-                                0},
-                    HeaderCase {"LastCharacterDropped", u"[ti:name] ", u"     歌曲：name]\r\n", 0},
-                    HeaderCase {"ThreeCharacters", u"[ar", u"     艺术家：\r\n", 0},
-                    HeaderCase {"FourCharacters", u"[al:", u"     所属专辑：\r\n", 0},
-                    HeaderCase {"Author", u"[by:someone]", u"", 0},
-                    HeaderCase {"Offset", u"[offset:100]", u"", 0},
-                    HeaderCase {"Capitals", u"[AR:name]", u"", 1},
-                    HeaderCase {"Length", u"[length:03:45]", u"", 1},
-                    HeaderCase {"Version", u"[ve:1.0]", u"", 1},
-                    HeaderCase {"TwoCharacters", u"[a", u"", 1},
-                    HeaderCase {"EmptyLine", u"", u"", 1}),
+    testing::Values(
+        HeaderCase {"Artist", u"[ar:周杰伦]", u"     艺术家：周杰伦\r\n", 0},
+        HeaderCase {"Title", u"[ti:晴天]", u"     歌曲：晴天\r\n", 0},
+        HeaderCase {"Album", u"[al:叶惠美]", u"     所属专辑：叶惠美\r\n", 0},
+        HeaderCase {"EmptyValue", u"[ar:]", u"     艺术家：\r\n", 0},
+        HeaderCase {"FourthCharacterSkipped", u"[ar-name]", u"     艺术家：name\r\n", 0},
+        HeaderCase {"LastCharacterDropped", u"[ti:name] ", u"     歌曲：name]\r\n", 0},
+        HeaderCase {"LastCharacterOutsideTheBasicPlaneDroppedWhole", u"[ti:歌名😀",
+                    u"     歌曲：歌名\r\n", 0},
+        HeaderCase {"OnlyCharacterOutsideTheBasicPlaneDroppedWhole", u"[ar:😀", u"     艺术家：\r\n",
+                    0},
+        HeaderCase {"CharacterOutsideTheBasicPlaneBeforeTheLastKept", u"[al:😀]",
+                    u"     所属专辑：😀\r\n", 0},
+        HeaderCase {"LoneLowSurrogateLastDroppedAlone", u"[ti:ab\xDC00", u"     歌曲：ab\r\n", 0},
+        HeaderCase {"ThreeCharacters", u"[ar", u"     艺术家：\r\n", 0},
+        HeaderCase {"FourCharacters", u"[al:", u"     所属专辑：\r\n", 0},
+        HeaderCase {"Author", u"[by:someone]", u"", 0},
+        HeaderCase {"Offset", u"[offset:100]", u"", 0},
+        HeaderCase {"Capitals", u"[AR:name]", u"", 1},
+        HeaderCase {"Length", u"[length:03:45]", u"", 1},
+        HeaderCase {"Version", u"[ve:1.0]", u"", 1}, HeaderCase {"TwoCharacters", u"[a", u"", 1},
+        HeaderCase {"EmptyLine", u"", u"", 1}),
     [](const testing::TestParamInfo<HeaderCase> &row) { return row.param.name; });
 
 TEST(Reader, headerLinesAnywhereComeFirstInFileOrder)

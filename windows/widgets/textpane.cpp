@@ -136,6 +136,14 @@ void TextPane::copy() const
         QGuiApplication::clipboard()->setText(selectedText());
 }
 
+void TextPane::addContextAction(QAction *action)
+{
+    contextActions_.append(action);
+    // An action that its owner deletes leaves the menu with it.
+    connect(action, &QObject::destroyed, this,
+            [this, action] { contextActions_.removeAll(action); });
+}
+
 qreal TextPane::advance(QStringView line, qsizetype column, qsizetype &units) const
 {
     const char16_t unit = line[column].unicode();
@@ -658,6 +666,10 @@ void TextPane::contextMenuEvent(QContextMenuEvent *event)
     }
     menu.addSeparator();
     add(QStringLiteral("全选"), QKeySequence::SelectAll, !text_.isEmpty(), [this] { selectAll(); });
+    if (!contextActions_.isEmpty()) {
+        menu.addSeparator();
+        menu.addActions(contextActions_);
+    }
     menu.exec(event->globalPos());
 }
 

@@ -10,8 +10,10 @@
 // one blank each.
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -71,6 +73,11 @@ public:
     // when the user presses Enter. When it returns true, the Enter key has done its work and
     // edits nothing.
     std::function<bool(QStringView line)> onActivateLine;
+
+    // Adds `action` (a submenu's too) to the end of the context menu, behind a separator, for
+    // the owner's own commands. The owner keeps the action.
+    void addContextAction(QAction *action);
+    [[nodiscard]] const QList<QAction *> &contextActions() const { return contextActions_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -160,6 +167,8 @@ private:
     mutable std::vector<float> advances_;
     // The same for the characters beyond it, which take a surrogate pair.
     mutable std::unordered_map<char32_t, float> pairAdvances_;
+
+    QList<QAction *> contextActions_;
 };
 
 } // namespace quillamy::windows

@@ -7,6 +7,7 @@
 #include "platform/desktop/fonts.h"
 #include "windows/widgets/textpane.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -529,6 +530,17 @@ private slots:
         // The lines follow the edit.
         QCOMPARE(edit->lineCount(),
                  edited.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))).size());
+    }
+
+    void anOwnersContextActionLeavesWhenItsOwnerDeletesIt()
+    {
+        auto kept = std::make_unique<QAction>(QStringLiteral("kept"));
+        auto deleted = std::make_unique<QAction>(QStringLiteral("deleted"));
+        pane()->addContextAction(kept.get());
+        pane()->addContextAction(deleted.get());
+        QCOMPARE(pane()->contextActions(), (QList<QAction *> {kept.get(), deleted.get()}));
+        deleted.reset();
+        QCOMPARE(pane()->contextActions(), QList<QAction *> {kept.get()});
     }
 };
 

@@ -1,0 +1,237 @@
+// The code page of the loaded lyric file in the main window: the preview pane's tooltip, its
+// submenu "编码", and the message about bytes that did not decode.
+
+#include "tests/support/codepages.h"
+#include "tests/support/scripteduserinterface.h"
+#include "tests/support/windowfixture.h"
+#include "windows/form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+
+using namespace quillamy::test;
+using quillamy::desktop::Message;
+using quillamy::windows::TextPane;
+
+namespace {
+
+QByteArray lyricIn(const char *codePage, std::u16string_view lyric)
+{
+    return QByteArray::fromStdString(encodeIn(codePage, lyric));
+}
+
+// The captions of a menu's actions, separators as "-" and submenus as "caption>".
+QStringList captions(const QMenu *menu)
+{
+    QStringList shown;
+    for (const QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            shown << QStringLiteral("-");
+        else
+            shown << action->text() + (action->menu() != nullptr ? QStringLiteral(">") : QString());
+    }
+    return shown;
+}
+
+} // namespace
+
+class Form1EncodingTest : public QObject, protected WindowFixture
+{
+    Q_OBJECT
+
+private:
+    void load(const QString &path)
+    {
+        ui->openAnswers.push_back(path);
+        QTest::mouseClick(control(form.get(), "Command1"), Qt::LeftButton);
+    }
+    void convert() { QTest::mouseClick(control(form.get(), "Command2"), Qt::LeftButton); }
+    TextPane *text1() const { return pane(form.get(), "Text1"); }
+    QMenu *encodingMenu() const { return control<QMenu>(form.get(), "encodingMenu"); }
+    QAction *choice(const QString &caption) const
+    {
+        for (QAction *action : encodingMenu()->actions()) {
+            if (action->text() == caption)
+                return action;
+        }
+        qFatal("no code page %s in the menu", qPrintable(caption));
+    }
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const Message &message : ui->messages())
+            texts << message.caption + QStringLiteral(": ") + message.text;
+        return texts;
+    }
+    // What the context menu of the pane `name` offers, as a right click opens it.
+    QStringList contextMenuOf(const char *name, QStringList *submenu = nullptr)
+    {
+        TextPane *target = pane(form.get(), name);
+        QStringList shown;
+        QTimer::singleShot(0, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (menu == nullptr)
+                return;
+            shown = captions(menu);
+            for (const QAction *action : menu->actions()) {
+                if (action->menu() != nullptr && submenu != nullptr)
+                    *submenu = captions(action->menu());
+            }
+            menu->close();
+        });
+        const QPoint inside = target->viewport()->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, inside,
+                                target->viewport()->mapToGlobal(inside));
+        QApplication::sendEvent(target->viewport(), &event);
+        return shown;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(directory.isValid());
+        qputenv("XDG_CONFIG_HOME", directory.path().toLocal8Bit());
+        QVERIFY(openForm());
+    }
+
+    void cleanup() { closeForm(); }
+
+    void tooltipNamesTheDetectedCodePage_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("tooltip");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("GB18030") << lyricIn("GB18030", simplifiedLyric)
+                                 << "编码：GB18030（自动识别）"
+                                 << "你问我爱你有多深，我爱你有几分";
+        QTest::newRow("Big5") << lyricIn("Big5", traditionalLyric) << "编码：Big5（自动识别）"
+                              << "你問我愛你有多深，我愛你有幾分";
+        QTest::newRow("Shift_JIS")
+            << lyricIn("Shift_JIS", japaneseLyric) << "编码：Shift_JIS（自动识别）"
+            << "上を向いて歩こう、涙がこぼれないように";
+        QTest::newRow("EUC-JP") << lyricIn("EUC-JP", japaneseLyric) << "编码：EUC-JP（自动识别）"
+                                << "上を向いて歩こう、涙がこぼれないように";
+        QTest::newRow("EUC-KR") << lyricIn("EUC-KR", koreanLyric) << "编码：EUC-KR（自动识别）"
+                                << "아리랑 아리랑 아라리요, 아리랑 고개로 넘어간다";
+        QTest::newRow("UTF-8") << lyricIn("UTF-8", koreanLyric) << "编码：UTF-8（自动识别）"
+                               << "아리랑 아리랑 아라리요, 아리랑 고개로 넘어간다";
+        QTest::newRow("UTF-16LE") << lyricIn("UTF-16LE", simplifiedLyric)
+                                  << "编码：UTF-16LE（自动识别）"
+                                  << "你问我爱你有多深，我爱你有几分";
+    }
+
+    void tooltipNamesTheDetectedCodePage()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, tooltip);
+        QFETCH(QString, line);
+        QVERIFY(text1()->toolTip().isEmpty());
+        load(writeLyric(QStringLiteral("song.lrc"), bytes));
+        QCOMPARE(text1()->toolTip(), tooltip);
+        QVERIFY2(text1()->text().contains(line), qPrintable(text1()->text()));
+        QVERIFY(ui->messages().empty());
+    }
+
+    void previewPaneAloneHasTheEncodingSubmenu()
+    {
+        const QStringList codePages {
+            QStringLiteral("自动识别"), QStringLiteral("-"),          QStringLiteral("GB18030"),
+            QStringLiteral("Big5"),     QStringLiteral("Big5-HKSCS"), QStringLiteral("Shift_JIS"),
+            QStringLiteral("EUC-JP"),   QStringLiteral("EUC-KR"),     QStringLiteral("UTF-8"),
+            QStringLiteral("UTF-16LE"), QStringLiteral("UTF-16BE")};
+        QStringList submenu;
+        const QStringList preview = contextMenuOf("Text1", &submenu);
+        QCOMPARE(preview.mid(preview.size() - 2),
+                 (QStringList {QStringLiteral("-"), QStringLiteral("编码>")}));
+        QCOMPARE(submenu, codePages);
+        // Nothing to read again before a file is loaded.
+        QVERIFY(!encodingMenu()->isEnabled());
+        QVERIFY(!contextMenuOf("Text2").contains(QStringLiteral("编码>")));
+
+        load(writeLyric(QStringLiteral("song.lrc"), lyricIn("Big5", traditionalLyric)));
+        QVERIFY(encodingMenu()->isEnabled());
+        QVERIFY(choice(QStringLiteral("自动识别"))->isChecked());
+    }
+
+    void chosenCodePageReadsTheFileAgainAndTheConversionUsesIt()
+    {
+        // The detector takes a Hong Kong file for Big5, which lacks its own characters.
+        const QString path =
+            writeLyric(QStringLiteral("hk.lrc"), lyricIn("Big5-HKSCS", hongKongLyric));
+        const QString line = QStringLiteral("我哋啲嘢冇人知，佢咗去邊度嘅");
+        load(path);
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：Big5（自动识别）"));
+        QVERIFY(!text1()->text().contains(line));
+
+        choice(QStringLiteral("Big5-HKSCS"))->trigger();
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：Big5-HKSCS"));
+        QVERIFY2(text1()->text().contains(line), qPrintable(text1()->text()));
+        QVERIFY(choice(QStringLiteral("Big5-HKSCS"))->isChecked());
+        QVERIFY(!choice(QStringLiteral("自动识别"))->isChecked());
+        convert();
+        QCOMPARE(lines(pane(form.get(), "Text2")->text()),
+                 (QStringList {QStringLiteral("     歌曲：講你知"),
+                               QStringLiteral("     艺术家：陳奕迅"), line}));
+
+        // Another code page, and back to what the bytes show.
+        choice(QStringLiteral("GB18030"))->trigger();
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：GB18030"));
+        convert();
+        QVERIFY(!pane(form.get(), "Text2")->text().contains(line));
+        choice(QStringLiteral("自动识别"))->trigger();
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：Big5（自动识别）"));
+
+        // A new load starts from what the bytes show, whatever was chosen before.
+        choice(QStringLiteral("Big5-HKSCS"))->trigger();
+        load(path);
+        QVERIFY(choice(QStringLiteral("自动识别"))->isChecked());
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：Big5（自动识别）"));
+        convert();
+        QVERIFY(!pane(form.get(), "Text2")->text().contains(line));
+        QCOMPARE(messageTexts(), QStringList());
+    }
+
+    void undecodableBytesAreNamedOnceAfterTheLoad()
+    {
+        // One stray byte within the third line of a UTF-8 file.
+        QByteArray bytes = lyricIn("UTF-8", simplifiedLyric);
+        bytes.insert(bytes.indexOf("[00:01.00]") + 10, '\xFF');
+        // The message waits for the user with the file ready for conversion.
+        ui->whileMessage = [this](const Message &) {
+            QVERIFY(control(form.get(), "Command2")->isEnabled());
+        };
+        load(writeLyric(QStringLiteral("stray.lrc"), bytes));
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：UTF-8（自动识别）"));
+        QVERIFY(text1()->text().contains(QStringLiteral("\uFFFD你问我爱你")));
+        QCOMPARE(messageTexts(),
+                 QStringList {QStringLiteral("编码: 歌词文件按 UTF-8 读取时有 1 "
+                                             "处字节无法解码，已换成“\uFFFD”，第一处在文件的第 3 "
+                                             "行。可在左侧窗格的右键菜单“编码”中另选编码。")});
+        convert();
+        QCOMPARE(ui->messages().size(), std::size_t {1});
+        QVERIFY(pane(form.get(), "Text2")->text().contains(QStringLiteral("\uFFFD你问我爱你")));
+
+        // Read again in a code page of the user's choosing, the faults of that reading are told.
+        choice(QStringLiteral("EUC-KR"))->trigger();
+        QCOMPARE(ui->messages().size(), std::size_t {2});
+        QVERIFY(ui->messages().back().text.contains(QStringLiteral("按 EUC-KR 读取时")));
+    }
+
+    void aFileGoneSinceTheLoadIsToldWhenReadAgain()
+    {
+        const QString path =
+            writeLyric(QStringLiteral("gone.lrc"), lyricIn("Big5", traditionalLyric));
+        load(path);
+        QVERIFY(QFile::remove(path));
+        choice(QStringLiteral("Big5"))->trigger();
+        QCOMPARE(ui->messages().size(), std::size_t {1});
+        QVERIFY(ui->messages().front().text.startsWith(QStringLiteral("无法读取歌词文件")));
+        QVERIFY(text1()->text().contains(QStringLiteral("你問我愛你")));
+    }
+};
+
+QTEST_MAIN(Form1EncodingTest)
+#include "form1encoding_test.moc"

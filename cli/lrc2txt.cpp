@@ -4,6 +4,7 @@
 #include "conversion/workspace.h"
 #include "output/lyricfile.h"
 #include "output/resultfile.h"
+#include "platform/files/replacingfile.h"
 #include "platform/files/textcodec.h"
 #include "platform/files/textfile.h"
 
@@ -268,8 +269,7 @@ private:
         const bool hasProblems = problems.wrongcount() > 0;
         if (hasProblems)
             reportProblems(name, problems);
-        const std::string bytes = output::resultFileBytes(workspace_, options_.encoding);
-        if (!write(input, bytes))
+        if (!write(input))
             return;
         ++converted_;
         if (hasProblems)
@@ -289,10 +289,12 @@ private:
 
     // Writes the result of `input` where the options_ send it; false, with the error told, when it
     // cannot be written.
-    bool write(const Input &input, std::string_view bytes)
+    bool write(const Input &input)
     {
         if (input.fromStandardInput || options_.toStdout) {
-            if (const files::Outcome<void> written = files::writeAll(standardOutput, bytes);
+            if (const files::Outcome<void> written = output::writeResultFile(
+                    workspace_, options_.encoding,
+                    [](std::string_view bytes) { return files::writeAll(standardOutput, bytes); });
                 !written) {
                 reporter_.error(standardOutputName, "无法写入：" + written.error().reason);
                 ++failed_;
@@ -315,7 +317,13 @@ private:
             ++failed_;
             return false;
         }
-        const files::Outcome<void> written = files::writeFile(result, bytes);
+        const files::Outcome<void> written =
+            files::ReplacingFile::open(result).and_then([&](files::ReplacingFile file) {
+                return output::writeResultFile(
+                           workspace_, options_.encoding,
+                           [&file](std::string_view bytes) { return file.write(bytes); })
+                    .and_then([&file] { return file.commit(); });
+            });
         if (!written) {
             reporter_.error(result.string(), "无法写入：" + written.error().reason);
             ++failed_;

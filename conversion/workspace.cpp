@@ -122,6 +122,7 @@ void Workspace::convert(std::u16string text)
     resetall();
     text_ = std::move(text);
     const std::u16string_view whole = text_;
+    reserveFor(whole);
     forLines(whole, [&](std::u16string_view line) {
         readAt(static_cast<std::size_t>(line.data() - whole.data()), line.size());
     });
@@ -129,6 +130,22 @@ void Workspace::convert(std::u16string text)
     collecttimes();
     sortbytime();
     buildResult();
+}
+
+void Workspace::reserveFor(std::u16string_view text)
+{
+    // Every tag begins with a "[", and every line, stored or not, ends with a line end or the
+    // text: tables of that size never have to grow, and a large text's tables are not copied
+    // from block to block as they would be when grown by doubling. The room that is never used is
+    // never touched either.
+    std::size_t brackets = 0;
+    std::size_t lineEnds = 0;
+    for (const char16_t c : text) {
+        brackets += c == u'[';
+        lineEnds += c == u'\n' || c == u'\r';
+    }
+    tags_.reserve(brackets);
+    lines_.reserve(lineEnds + 1);
 }
 
 std::size_t Workspace::adopt(std::u16string_view line)
@@ -222,7 +239,9 @@ void Workspace::splitAt(std::size_t offset, std::size_t length)
         }
         if (close == std::u16string_view::npos)
             break;
-        tags_.push_back({position(rest) + open, close - open + 1, bodyline_});
+        tags_.push_back({.offset = position(rest) + open,
+                         .tagline = bodyline_,
+                         .length = static_cast<std::uint8_t>(close - open + 1)});
         rest.remove_prefix(close + 1);
         if (rest.size() < shortestSplit)
             break;
@@ -255,6 +274,10 @@ void Workspace::checktags()
 void Workspace::collecttimes()
 {
     settle();
+    entries_.reserve(
+        entries_.size() +
+        static_cast<std::size_t>(std::count_if(tags_.begin(), tags_.end(),
+                                               [](const TimeTag &tag) { return !tag.tagbad; })));
     for (std::size_t index = 0; index < lines_.size(); ++index) {
         for (const TimeTag &tag : tags(lines_[index])) {
             if (!tag.tagbad)

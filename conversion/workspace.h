@@ -25,9 +25,9 @@ namespace quillamy::conversion {
 struct TimeTag
 {
     std::size_t offset = 0; // where the tag's "[" stands in the workspace's text
-    std::size_t length = 0; // 7 to 11 characters, both brackets included
     std::int64_t tagline = 0; // number of the body line it came from
     double tagtime = 0; // its time in seconds; meaningful only when tagbad is false
+    std::uint8_t length = 0; // 7 to 11 characters, both brackets included
     bool tagbad = false; // true when the tag failed the check
 };
 
@@ -165,6 +165,8 @@ public:
 private:
     // Where `line` stands in `text_`, copying it there first when it stands elsewhere.
     std::size_t adopt(std::u16string_view line);
+    // Makes room in the tables for all that the lines of `text` can hold.
+    void reserveFor(std::u16string_view text);
     void readAt(std::size_t offset, std::size_t length);
     void splitAt(std::size_t offset, std::size_t length);
     void writeResult() const;

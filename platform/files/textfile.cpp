@@ -39,9 +39,12 @@ private:
     int value_;
 };
 
-// What a new file's permissions would be: read and write for all, less the process's creation
-// mask. The mask is read, not set and set back, which would race with other threads creating
-// files meanwhile.
+} // namespace
+
+namespace detail {
+
+// The mask is read, not set and set back, which would race with other threads creating files
+// meanwhile.
 mode_t newFileMode()
 {
     mode_t mask = 022;
@@ -55,7 +58,7 @@ mode_t newFileMode()
     return static_cast<mode_t>(0666 & ~mask);
 }
 
-} // namespace
+} // namespace detail
 
 std::string describeError(int error)
 {
@@ -170,7 +173,7 @@ Outcome<void> writeFile(const std::filesystem::path &path, std::string_view byte
         return abandon(written.error().error);
     // A replaced file keeps its permissions, a new one gets the usual ones. File systems that keep
     // no permissions (some network and FUSE ones) refuse, which harms nothing.
-    (void)::fchmod(file.get(), replacing ? (existing.st_mode & 07777) : newFileMode());
+    (void)::fchmod(file.get(), replacing ? (existing.st_mode & 07777) : detail::newFileMode());
     // The bytes are on the disk before the name moves to them; a file system that cannot sync
     // says so with EINVAL, and the write stands.
     if (::fsync(file.get()) != 0 && errno != EINVAL)

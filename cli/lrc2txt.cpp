@@ -1,5 +1,6 @@
 #include "cli/lrc2txt.h"
 
+#include "cli/jobs.h"
 #include "conversion/report.h"
 #include "conversion/workspace.h"
 #include "output/lyricfile.h"
@@ -14,12 +15,16 @@
 #include <exception>
 #include <filesystem>
 #include <malloc.h>
+#include <map>
+#include <mutex>
 #include <new>
+#include <sched.h>
 #include <set>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -89,12 +94,25 @@ class Reporter
 {
 public:
     explicit Reporter(bool onTerminal) : terminal_(onTerminal) { }
+    // A reporter that gathers its lines in `lines`, for a conversion on a thread of its own.
+    explicit Reporter(std::string &lines) : terminal_(false), gathered_(&lines) { }
 
     void line(std::string_view text)
     {
-        wipeProgress();
         std::string bytes(text);
         bytes.push_back('\n');
+        lines(bytes);
+    }
+    // Writes whole lines, each with its line end, as they are.
+    void lines(std::string_view bytes)
+    {
+        if (bytes.empty())
+            return;
+        if (gathered_ != nullptr) {
+            gathered_->append(bytes);
+            return;
+        }
+        wipeProgress();
         (void)files::writeAll(standardError, bytes);
     }
     void error(std::string_view path, std::string_view what)
@@ -121,7 +139,36 @@ public:
 private:
     bool terminal_;
     bool progressShown_ = false;
+    std::string *gathered_ = nullptr;
 };
+
+// What the conversion of one input leaves for the batch: its lines for standard error and its
+// counts.
+struct Done
+{
+    std::string report;
+    std::size_t converted = 0;
+    std::size_t withProblems = 0;
+    std::size_t failed = 0;
+};
+
+// The conversion of one input: where its lines go, the workspace of its thread and its counts.
+struct Job
+{
+    Reporter reporter;
+    conversion::Workspace &workspace;
+    Done &done;
+};
+
+// The processors this process may run on.
+std::size_t processorCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<std::size_t>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 struct Input
 {
@@ -152,10 +199,30 @@ public:
         inputs_ = std::move(unique);
         if (options_.outputDir)
             makeOutputDir(*options_.outputDir);
-        for (std::size_t k = 0; k < inputs_.size(); ++k) {
-            reporter_.progress(k, inputs_.size());
-            convertEach(inputs_[k]);
-        }
+        const std::vector<std::vector<std::size_t>> inputChains = chains();
+        const std::size_t threads = std::max<std::size_t>(
+            1, std::min(options_.jobs != 0 ? options_.jobs : processorCount(), inputChains.size()));
+        std::vector<conversion::Workspace> workspaces(threads);
+        std::vector<Done> done(inputs_.size());
+        if (!inputs_.empty())
+            reporter_.progress(0, inputs_.size());
+        runInOrder(
+            threads, inputs_.size(), inputChains,
+            [&](std::size_t k, std::size_t worker) {
+                Job job {Reporter(done[k].report), workspaces[worker], done[k]};
+                convertEach(job, inputs_[k]);
+            },
+            [&](std::size_t k) {
+                reporter_.lines(done[k].report);
+                converted_ += done[k].converted;
+                withProblems_ += done[k].withProblems;
+                failed_ += done[k].failed;
+                done[k] = {};
+                if (k + 1 < inputs_.size())
+                    reporter_.progress(k + 1, inputs_.size());
+            });
+        for (const std::string &folder : writtenFolders_)
+            files::syncFolder(folder);
         reporter_.wipeProgress();
         const std::size_t total = inputs_.size() + failedPaths_;
         if (total > 1) {
@@ -172,15 +239,16 @@ public:
 private:
     // Converts one input; whatever goes wrong with it (a code page that the system cannot
     // convert, memory that runs out) is told, and the batch goes on with the next.
-    void convertEach(const Input &input)
+    void convertEach(Job &job, const Input &input)
     {
         const auto failure = [&](std::string_view what) {
-            reporter_.error(input.fromStandardInput ? std::string(standardInputName) : input.path,
-                            "无法转换：" + std::string(what));
-            ++failed_;
+            job.reporter.error(input.fromStandardInput ? std::string(standardInputName)
+                                                       : input.path,
+                               "无法转换：" + std::string(what));
+            ++job.done.failed;
         };
         try {
-            convertOne(input);
+            convertOne(job, input);
         } catch (const std::bad_alloc &) {
             failure("内存不足");
         } catch (const std::exception &error) {
@@ -252,7 +320,7 @@ private:
             reporter_.error(directory, "无法创建输出目录：" + files::describeError(error.value()));
     }
 
-    void convertOne(const Input &input)
+    void convertOne(Job &job, const Input &input)
     {
         const std::string name =
             input.fromStandardInput ? std::string(standardInputName) : input.path;
@@ -260,23 +328,23 @@ private:
             ? output::readLyricFrom(standardInput)
             : output::readLyric(input.path);
         if (!lyric) {
-            reporter_.error(name, "无法读取：" + lyric.error().reason);
-            ++failed_;
+            job.reporter.error(name, "无法读取：" + lyric.error().reason);
+            ++job.done.failed;
             return;
         }
-        workspace_.convert(std::move(lyric->text));
-        const conversion::ProblemLog &problems = workspace_.problems();
+        job.workspace.convert(std::move(lyric->text));
+        const conversion::ProblemLog &problems = job.workspace.problems();
         const bool hasProblems = problems.wrongcount() > 0;
         if (hasProblems)
-            reportProblems(name, problems);
-        if (!write(input))
+            reportProblems(job, name, problems);
+        if (!write(job, input))
             return;
-        ++converted_;
+        ++job.done.converted;
         if (hasProblems)
-            ++withProblems_;
+            ++job.done.withProblems;
     }
 
-    void reportProblems(const std::string &name, const conversion::ProblemLog &problems)
+    void reportProblems(Job &job, const std::string &name, const conversion::ProblemLog &problems)
     {
         std::string report = name + ": " + utf8(conversion::summary(problems.wrongcount()));
         if (!options_.quiet) {
@@ -284,20 +352,20 @@ private:
             report += utf8(conversion::problemList(problems, u"\n"));
             report.pop_back();
         }
-        reporter_.line(report);
+        job.reporter.line(report);
     }
 
     // Writes the result of `input` where the options_ send it; false, with the error told, when it
     // cannot be written.
-    bool write(const Input &input)
+    bool write(Job &job, const Input &input)
     {
         if (input.fromStandardInput || options_.toStdout) {
             if (const files::Outcome<void> written = output::writeResultFile(
-                    workspace_, options_.encoding,
+                    job.workspace, options_.encoding,
                     [](std::string_view bytes) { return files::writeAll(standardOutput, bytes); });
                 !written) {
-                reporter_.error(standardOutputName, "无法写入：" + written.error().reason);
-                ++failed_;
+                job.reporter.error(standardOutputName, "无法写入：" + written.error().reason);
+                ++job.done.failed;
                 return false;
             }
             return true;
@@ -307,36 +375,84 @@ private:
         const fs::path result = output::resultPath(directory, input.path);
         const std::optional<FileId> existing = fileId(result);
         if (existing && inputIds_.contains(*existing)) {
-            reporter_.error(input.path, "结果文件“" + result.string() + "”是输入文件，不予覆盖");
-            ++failed_;
+            job.reporter.error(input.path, "结果文件“" + result.string() + "”是输入文件，不予覆盖");
+            ++job.done.failed;
             return false;
         }
-        if (existing && writtenIds_.contains(*existing)) {
-            reporter_.error(input.path,
-                            "结果文件“" + result.string() + "”已由本次的另一个输入写出，不予覆盖");
-            ++failed_;
+        if (existing && wasWritten(*existing)) {
+            job.reporter.error(
+                input.path, "结果文件“" + result.string() + "”已由本次的另一个输入写出，不予覆盖");
+            ++job.done.failed;
             return false;
         }
         const files::Outcome<void> written =
             files::ReplacingFile::open(result).and_then([&](files::ReplacingFile file) {
                 return output::writeResultFile(
-                           workspace_, options_.encoding,
+                           job.workspace, options_.encoding,
                            [&file](std::string_view bytes) { return file.write(bytes); })
-                    .and_then([&file] { return file.commit(); });
+                    .and_then([&] {
+                        // The folder is synced once, when the batch has put all its files there.
+                        noteFolder(file.folder());
+                        return file.commit(files::FolderSync::byCaller);
+                    });
             });
         if (!written) {
-            reporter_.error(result.string(), "无法写入：" + written.error().reason);
-            ++failed_;
+            job.reporter.error(result.string(), "无法写入：" + written.error().reason);
+            ++job.done.failed;
             return false;
         }
-        if (const std::optional<FileId> id = fileId(result))
+        if (const std::optional<FileId> id = fileId(result)) {
+            const std::lock_guard lock(writtenMutex_);
             writtenIds_.insert(*id);
+        }
         return true;
+    }
+
+    void noteFolder(const fs::path &folder)
+    {
+        const std::lock_guard lock(writtenMutex_);
+        writtenFolders_.insert(folder.string());
+    }
+
+    bool wasWritten(const FileId &id)
+    {
+        const std::lock_guard lock(writtenMutex_);
+        return writtenIds_.contains(id);
+    }
+
+    // Inputs whose results go to the same file form one chain, converted in the order of the
+    // command line, so that the first of them writes it as when the inputs are converted one by
+    // one; results on standard output are all one chain.
+    std::vector<std::vector<std::size_t>> chains() const
+    {
+        std::vector<std::vector<std::size_t>> chains;
+        std::map<std::string, std::size_t> chainOf;
+        for (std::size_t k = 0; k < inputs_.size(); ++k) {
+            const Input &input = inputs_[k];
+            std::string key;
+            if (input.fromStandardInput || options_.toStdout) {
+                key = "-";
+            } else {
+                const fs::path directory = options_.outputDir ? fs::path(*options_.outputDir)
+                                                              : fs::path(input.path).parent_path();
+                const fs::path result = output::resultPath(directory, input.path);
+                std::error_code error;
+                const fs::path resolved = fs::weakly_canonical(result, error);
+                key = "/" +
+                    (error ? fs::absolute(result, error) : resolved).lexically_normal().string();
+            }
+            const auto [place, added] = chainOf.try_emplace(key, chains.size());
+            if (added)
+                chains.emplace_back();
+            chains[place->second].push_back(k);
+        }
+        return chains;
     }
 
     const Options &options_;
     Reporter reporter_;
-    conversion::Workspace workspace_;
+    std::mutex writtenMutex_; // guards writtenIds_ and writtenFolders_, which the threads share
+    std::set<std::string> writtenFolders_; // folders that results were put in
     std::vector<Input> inputs_;
     std::set<FileId> inputIds_;
     std::set<FileId> writtenIds_;

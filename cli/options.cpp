@@ -18,6 +18,20 @@ std::optional<files::Encoding> encodingNamed(std::string_view name)
     return std::nullopt;
 }
 
+// A count of one or more in plain decimal digits.
+std::optional<std::size_t> positiveCount(std::string_view text)
+{
+    std::size_t value = 0;
+    if (text.empty() || text.size() > 6)
+        return std::nullopt;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return value > 0 ? std::optional<std::size_t>(value) : std::nullopt;
+}
+
 std::string quoted(std::string_view text)
 {
     return "“" + std::string(text) + "”";
@@ -88,6 +102,19 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
                     if (options.outputDir && options.outputDir->empty())
                         fail("选项“-o”的输出目录为空");
                     break;
+                } else if (letter == 'j') {
+                    std::string_view count;
+                    if (position + 1 < argument.size())
+                        count = argument.substr(position + 1);
+                    else if (hasNext)
+                        count = arguments[++k];
+                    else
+                        fail("选项“-j”缺少同时转换的文件数");
+                    if (const std::optional<std::size_t> jobs = positiveCount(count))
+                        options.jobs = *jobs;
+                    else if (!count.empty() || position + 1 < argument.size() || hasNext)
+                        fail("选项“-j”的文件数" + quoted(count) + "不是正整数");
+                    break;
                 } else {
                     fail("未知选项" + quoted(std::string("-") + letter));
                     break;
@@ -110,7 +137,7 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
 
 std::string helpText()
 {
-    return R"(用法：lrc2txt [-o 目录] [--stdout] [--encoding gb18030|utf-8] [-r] [-q] 路径...
+    return R"(用法：lrc2txt [-o 目录] [--stdout] [--encoding gb18030|utf-8] [-r] [-q] [-j 数目] 路径...
       lrc2txt --help | --version
 
 把 LRC 歌词文件转换成纯文本文件，与桌面程序“生成TXT”写出的文件逐字节相同：艺术家、歌曲和
@@ -126,6 +153,7 @@ std::string helpText()
   --encoding 编码     结果的编码：gb18030（默认）或 utf-8（不带字节顺序标记）
   -r                  目录中的各级子目录也一并转换
   -q                  不列出每一处报错，只给出每个文件的报错数
+  -j 数目             同时转换的文件数（默认：处理器个数）；报错仍按命令行的顺序给出
   -h, --help          显示本帮助
   --version           显示版本
 

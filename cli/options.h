@@ -23,6 +23,7 @@ struct Options
     files::Encoding encoding = files::Encoding::gb18030; // --encoding
     bool recursive = false; // -r
     bool quiet = false; // -q
+    std::size_t jobs = 0; // -j N: files converted at once; 0 for one per processor
     std::vector<std::string> paths; // "-" stands for standard input
 };
 

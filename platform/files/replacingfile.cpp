@@ -66,7 +66,21 @@ Outcome<void> ReplacingFile::write(std::string_view bytes)
     return {};
 }
 
-Outcome<void> ReplacingFile::commit()
+void syncFolder(const std::filesystem::path &directory)
+{
+    const int folder = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        (void)::fsync(folder);
+        ::close(folder);
+    }
+}
+
+std::filesystem::path ReplacingFile::folder() const
+{
+    return path_.has_parent_path() ? path_.parent_path() : std::filesystem::path(".");
+}
+
+Outcome<void> ReplacingFile::commit(FolderSync folderSync)
 {
     assert(descriptor_ >= 0);
     // File systems that keep no permissions (some network and FUSE ones) refuse, which harms
@@ -81,15 +95,9 @@ Outcome<void> ReplacingFile::commit()
     if (::rename(temporary_.c_str(), path_.c_str()) != 0)
         return abandon(errno);
     temporary_.clear();
-    // The new name is on the disk too. A folder that cannot be opened or synced leaves the file
-    // in place all the same; only a crash in the next moments could lose the new name.
-    const std::filesystem::path directory =
-        path_.has_parent_path() ? path_.parent_path() : std::filesystem::path(".");
-    const int folder = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        (void)::fsync(folder);
-        ::close(folder);
-    }
+    // The new name is on the disk too; only a crash in the next moments could lose it.
+    if (folderSync == FolderSync::now)
+        syncFolder(folder());
     return {};
 }
 

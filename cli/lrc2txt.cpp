@@ -202,7 +202,11 @@ public:
         const std::vector<std::vector<std::size_t>> inputChains = chains();
         const std::size_t threads = std::max<std::size_t>(
             1, std::min(options_.jobs != 0 ? options_.jobs : processorCount(), inputChains.size()));
+        // The processors that the batch leaves over go to the conversion of each large file.
+        const std::size_t processors = options_.jobs != 0 ? options_.jobs : processorCount();
         std::vector<conversion::Workspace> workspaces(threads);
+        for (conversion::Workspace &workspace : workspaces)
+            workspace.setParallelism({.threads = std::max<std::size_t>(1, processors / threads)});
         std::vector<Done> done(inputs_.size());
         if (!inputs_.empty())
             reporter_.progress(0, inputs_.size());

@@ -304,6 +304,10 @@ void Workspace::sortbytime()
                          });
         return;
     }
+    if (parallelism_.splits(entries_.size())) {
+        radixSortInParallel();
+        return;
+    }
     static_assert(sizeof(double) == sizeof(std::uint64_t));
     constexpr unsigned digitBits = 16;
     constexpr std::size_t buckets = std::size_t {1} << digitBits;
@@ -325,6 +329,53 @@ void Workspace::sortbytime()
             position += std::exchange(bucket, position);
         for (const TimelineEntry &entry : entries_)
             sorted[count[(key(entry) >> shift) & (buckets - 1)]++] = entry;
+        entries_.swap(sorted);
+    }
+}
+
+void Workspace::radixSortInParallel()
+{
+    // The same least-significant-digit radix sort, each pass split over the threads: every thread
+    // counts the digits of its own run of entries, and places them after those of the same digit
+    // in the runs before its own, so that every pass stays stable.
+    constexpr unsigned digitBits = 16;
+    constexpr std::size_t buckets = std::size_t {1} << digitBits;
+    const auto key = [](const TimelineEntry &entry) {
+        assert(entry.entrytime >= 0);
+        return std::bit_cast<std::uint64_t>(entry.entrytime);
+    };
+    const std::size_t size = entries_.size();
+    const std::size_t runs = parallelism_.threads;
+    std::vector<TimelineEntry> sorted(size);
+    std::vector<std::size_t> count(runs * buckets);
+    for (unsigned shift = 0; shift < 64; shift += digitBits) {
+        const auto digit = [&](const TimelineEntry &entry) {
+            return static_cast<std::size_t>((key(entry) >> shift) & (buckets - 1));
+        };
+        inParallel(runs, runs, [&](std::size_t run) {
+            std::size_t *const counts = count.data() + run * buckets;
+            std::fill(counts, counts + buckets, 0);
+            for (std::size_t k = partStart(size, runs, run); k < partStart(size, runs, run + 1);
+                 ++k)
+                ++counts[digit(entries_[k])];
+        });
+        bool shared = false;
+        std::size_t position = 0;
+        for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
+            const std::size_t first = position;
+            for (std::size_t run = 0; run < runs; ++run)
+                position += std::exchange(count[run * buckets + bucket], position);
+            shared = shared || position - first == size;
+        }
+        // A digit that all keys share leaves the order as it is.
+        if (shared)
+            continue;
+        inParallel(runs, runs, [&](std::size_t run) {
+            std::size_t *const next = count.data() + run * buckets;
+            for (std::size_t k = partStart(size, runs, run); k < partStart(size, runs, run + 1);
+                 ++k)
+                sorted[next[digit(entries_[k])]++] = entries_[k];
+        });
         entries_.swap(sorted);
     }
 }

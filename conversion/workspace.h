@@ -11,6 +11,8 @@
 // `collecttimes` turns every valid tag into a timeline entry; `sortbytime` orders the entries; and
 // `buildResult` writes the body text and the result text.
 
+#include "conversion/parallel.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -131,6 +133,11 @@ public:
     // Empties the workspace and the problem log, as before another file is loaded.
     void resetall();
 
+    // How the stages of a large conversion may be split over threads; one thread unless set. The
+    // result is the same either way.
+    void setParallelism(Parallelism parallelism) { parallelism_ = parallelism; }
+    [[nodiscard]] Parallelism parallelism() const { return parallelism_; }
+
     // The result text: the header block and a line for every timeline entry. It is written out
     // when first asked for, since the result file is built from the timeline directly.
     [[nodiscard]] const std::u16string &txtall() const;
@@ -171,6 +178,7 @@ private:
     void splitAt(std::size_t offset, std::size_t length);
     void writeResult() const;
     void settle() const;
+    void radixSortInParallel();
 
     // Every line the workspace has read, so that stored lines and tags can point into it.
     std::u16string text_;
@@ -183,6 +191,7 @@ private:
     std::vector<TimeTag> tags_;
     std::vector<TimelineEntry> entries_;
     ProblemLog log_;
+    Parallelism parallelism_;
 };
 
 } // namespace quillamy::conversion

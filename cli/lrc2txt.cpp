@@ -202,6 +202,11 @@ public:
         const std::vector<std::vector<std::size_t>> inputChains = chains();
         const std::size_t threads = std::max<std::size_t>(
             1, std::min(options_.jobs != 0 ? options_.jobs : processorCount(), inputChains.size()));
+        // One file at a time: the threads that split its conversion take their memory from the
+        // main heap, where the next stage finds again what one stage gave back, and not from
+        // arenas of their own, which would hold on to it.
+        if (threads == 1)
+            mallopt(M_ARENA_MAX, 1);
         // The processors that the batch leaves over go to the conversion of each large file.
         const std::size_t processors = options_.jobs != 0 ? options_.jobs : processorCount();
         std::vector<conversion::Workspace> workspaces(threads);
@@ -330,7 +335,7 @@ private:
             input.fromStandardInput ? std::string(standardInputName) : input.path;
         files::Outcome<files::DecodedText> lyric = input.fromStandardInput
             ? output::readLyricFrom(standardInput)
-            : output::readLyric(input.path);
+            : output::readLyric(input.path, job.workspace.parallelism());
         if (!lyric) {
             job.reporter.error(name, "无法读取：" + lyric.error().reason);
             ++job.done.failed;

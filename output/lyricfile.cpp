@@ -6,15 +6,17 @@
 
 namespace quillamy::output {
 
-files::DecodedText decodeLyric(std::string_view bytes)
+files::DecodedText decodeLyric(std::string_view bytes, const conversion::Parallelism &parallelism)
 {
-    return files::decodeText(bytes);
+    return files::decodeTextInParts(bytes, parallelism);
 }
 
-files::Outcome<files::DecodedText> readLyric(const std::filesystem::path &path)
+files::Outcome<files::DecodedText> readLyric(const std::filesystem::path &path,
+                                             const conversion::Parallelism &parallelism)
 {
     // The bytes go as soon as the text is made.
-    return files::readFile(path).map([](std::string bytes) { return decodeLyric(bytes); });
+    return files::readFile(path).map(
+        [&parallelism](std::string bytes) { return decodeLyric(bytes, parallelism); });
 }
 
 files::Outcome<files::DecodedText> readLyricFrom(int descriptor)
@@ -25,7 +27,7 @@ files::Outcome<files::DecodedText> readLyricFrom(int descriptor)
 files::Outcome<files::Encoding> convertLyric(conversion::Workspace &workspace,
                                              const std::filesystem::path &path)
 {
-    return readLyric(path).map([&workspace](files::DecodedText decoded) {
+    return readLyric(path, workspace.parallelism()).map([&workspace](files::DecodedText decoded) {
         workspace.convert(std::move(decoded.text));
         return decoded.encoding;
     });

@@ -4,10 +4,14 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quillamy::files {
 
@@ -183,6 +187,89 @@ std::u16string decodeText(std::string_view bytes, Encoding encoding)
     if (encoding == Encoding::utf16le || encoding == Encoding::utf16be)
         return fromUtf16(bytes, encoding);
     return decodeLenient(bytes, encoding);
+}
+
+namespace {
+
+// `bytes` cut into about `count` parts of similar size, each but the last ending just after a
+// line end, or for UTF-16 at an even offset.
+std::vector<std::string_view> parts(std::string_view bytes, std::size_t count, bool utf16)
+{
+    std::vector<std::string_view> cut;
+    std::size_t start = 0;
+    for (std::size_t part = 1; part < count && start < bytes.size(); ++part) {
+        std::size_t end = std::max(start, conversion::partStart(bytes.size(), count, part));
+        if (utf16) {
+            end += end % 2;
+        } else {
+            end = bytes.find_first_of("\r\n", end);
+            if (end == std::string_view::npos)
+                break;
+            ++end;
+        }
+        if (end >= bytes.size())
+            break;
+        cut.push_back(bytes.substr(start, end - start));
+        start = end;
+    }
+    cut.push_back(bytes.substr(start));
+    return cut;
+}
+
+// The decoded parts one after another, each given back as soon as it is copied.
+std::u16string joined(std::vector<std::u16string> decoded)
+{
+    std::size_t size = 0;
+    for (const std::u16string &part : decoded)
+        size += part.size();
+    std::u16string text;
+    text.reserve(size);
+    for (std::u16string &part : decoded)
+        text.append(std::exchange(part, {}));
+    return text;
+}
+
+} // namespace
+
+DecodedText decodeTextInParts(std::string_view bytes, const conversion::Parallelism &parallelism)
+{
+    if (!parallelism.splits(bytes.size()))
+        return decodeText(bytes);
+    const std::size_t threads = parallelism.threads;
+    // The same marks and the same order of trials as decodeText(bytes).
+    const auto lenient = [&](std::string_view body, Encoding encoding) {
+        const std::vector<std::string_view> cut =
+            parts(body, threads, encoding == Encoding::utf16le || encoding == Encoding::utf16be);
+        std::vector<std::u16string> decoded(cut.size());
+        conversion::inParallel(threads, cut.size(), [&](std::size_t part) {
+            decoded[part] = decodeText(cut[part], encoding);
+        });
+        return DecodedText {joined(std::move(decoded)), encoding};
+    };
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return lenient(bytes.substr(3), Encoding::utf8);
+    if (bytes.starts_with("\xFF\xFE"))
+        return lenient(bytes.substr(2), Encoding::utf16le);
+    if (bytes.starts_with("\xFE\xFF"))
+        return lenient(bytes.substr(2), Encoding::utf16be);
+    // Valid UTF-8 as a whole when every part is, since no part ends inside a character.
+    const std::vector<std::string_view> cut = parts(bytes, threads, false);
+    std::vector<std::u16string> decoded(cut.size());
+    std::atomic<bool> utf8 {true};
+    conversion::inParallel(threads, cut.size(), [&](std::size_t part) {
+        if (!utf8)
+            return;
+        decoded[part].reserve(cut[part].size());
+        if (!detail::Converter(Encoding::utf8).decode(cut[part], decoded[part], OnError::stop))
+            utf8 = false;
+    });
+    if (utf8)
+        return {joined(std::move(decoded)), Encoding::utf8};
+    conversion::inParallel(threads, cut.size(), [&](std::size_t part) {
+        decoded[part].clear();
+        detail::Converter(Encoding::gb18030).decode(cut[part], decoded[part], OnError::replace);
+    });
+    return {joined(std::move(decoded)), Encoding::gb18030};
 }
 
 Encoder::Encoder(Encoding encoding) : converter_(std::make_unique<detail::Converter>(encoding))

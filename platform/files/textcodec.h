@@ -2,6 +2,8 @@
 
 // Bytes of a text file to UTF-16 and back, through ICU's converters.
 
+#include "conversion/parallel.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +25,12 @@ struct DecodedText
 // A byte-order mark decides; without one, bytes that are valid UTF-8 are UTF-8 and anything else
 // is GB18030. The mark is not part of the text. Bytes that cannot be decoded become U+FFFD.
 [[nodiscard]] DecodedText decodeText(std::string_view bytes);
+
+// What `decodeText(bytes)` gives, with large texts cut after line ends (which no multibyte
+// character of these encodings holds; UTF-16 at any even offset) and the parts decoded on
+// several threads.
+[[nodiscard]] DecodedText decodeTextInParts(std::string_view bytes,
+                                            const conversion::Parallelism &parallelism);
 
 // Decodes bytes known to be in `encoding`, with no byte-order mark looked for.
 [[nodiscard]] std::u16string decodeText(std::string_view bytes, Encoding encoding);

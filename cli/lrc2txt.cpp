@@ -341,6 +341,10 @@ private:
             ++job.done.failed;
             return;
         }
+        // A large text was decoded in parts, which went back to the heap once joined; their pages
+        // go back to the system before the conversion's tables, blocks of their own, are made.
+        if (job.workspace.parallelism().splits(lyric->text.size()))
+            (void)malloc_trim(0);
         job.workspace.convert(std::move(lyric->text));
         const conversion::ProblemLog &problems = job.workspace.problems();
         const bool hasProblems = problems.wrongcount() > 0;

@@ -239,9 +239,11 @@ void Workspace::splitAt(std::size_t offset, std::size_t length)
         }
         if (close == std::u16string_view::npos)
             break;
-        tags_.push_back({.offset = position(rest) + open,
-                         .tagline = bodyline_,
-                         .length = static_cast<std::uint8_t>(close - open + 1)});
+        constexpr std::uint64_t offsetMask = (std::uint64_t {1} << 55) - 1;
+        assert(position(rest) + open <= offsetMask);
+        tags_.push_back({.offset = (position(rest) + open) & offsetMask,
+                         .length = (close - open + 1) & 0xFF,
+                         .tagline = bodyline_});
         rest.remove_prefix(close + 1);
         if (rest.size() < shortestSplit)
             break;

@@ -26,12 +26,15 @@ namespace quillamy::conversion {
 // lyric text, where `Workspace::tagtext` finds it.
 struct TimeTag
 {
-    std::size_t offset = 0; // where the tag's "[" stands in the workspace's text
+    // Where the tag's "[" stands in the workspace's text: 55 bits, more than any memory holds.
+    std::uint64_t offset : 55 = 0;
+    std::uint64_t length : 8 = 0; // 7 to 11 characters, both brackets included
+    bool tagbad : 1 = false; // true when the tag failed the check
     std::int64_t tagline = 0; // number of the body line it came from
     double tagtime = 0; // its time in seconds; meaningful only when tagbad is false
-    std::uint8_t length = 0; // 7 to 11 characters, both brackets included
-    bool tagbad = false; // true when the tag failed the check
 };
+// A large file holds millions of tags: three words each.
+static_assert(sizeof(TimeTag) == 24);
 
 // What the splitter keeps of one body line: where its lyric text stands in the workspace's text,
 // and which of the workspace's tags are its own.

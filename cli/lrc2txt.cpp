@@ -51,7 +51,7 @@ void prepareMemory()
 {
     constexpr int mib = 1 << 20;
     constexpr std::uintptr_t hugePage = 2 * mib;
-    mallopt(M_MMAP_THRESHOLD, 32 * mib); // the largest that glibc takes
+    mallopt(M_MMAP_THRESHOLD, 4 * mib);
     mallopt(M_TRIM_THRESHOLD, 256 * mib);
     mallopt(M_TOP_PAD, 64 * mib);
     const auto start = reinterpret_cast<std::uintptr_t>(::sbrk(0));

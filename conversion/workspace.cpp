@@ -122,14 +122,92 @@ void Workspace::convert(std::u16string text)
     resetall();
     text_ = std::move(text);
     const std::u16string_view whole = text_;
-    reserveFor(whole);
-    forLines(whole, [&](std::u16string_view line) {
-        readAt(static_cast<std::size_t>(line.data() - whole.data()), line.size());
-    });
+    if (parallelism_.splits(whole.size())) {
+        readInParts(whole);
+    } else {
+        reserveFor(whole);
+        forLines(whole, [&](std::u16string_view line) {
+            readAt(static_cast<std::size_t>(line.data() - whole.data()), line.size());
+        });
+    }
     checktags();
     collecttimes();
     sortbytime();
     buildResult();
+}
+
+std::u16string_view Workspace::source() const
+{
+    return source_.data() != nullptr ? source_ : std::u16string_view(text_);
+}
+
+void Workspace::readInParts(std::u16string_view whole)
+{
+    // The text is cut into parts after line ends, never between a CR and its LF, so that the
+    // lines of the parts are the lines of the whole. Each part is read by a workspace of its own
+    // that looks into this one's text, its body lines counted from the body lines before it; the
+    // parts' tables and messages are then put together in order.
+    std::vector<std::size_t> cuts {0};
+    const std::size_t threads = parallelism_.threads;
+    for (std::size_t part = 1; part < threads; ++part) {
+        std::size_t end = whole.find_first_of(
+            u"\r\n", std::max(cuts.back(), partStart(whole.size(), threads, part)));
+        if (end == std::u16string_view::npos)
+            break;
+        end += whole[end] == u'\r' && end + 1 < whole.size() && whole[end + 1] == u'\n'
+            ? std::size_t {2}
+            : std::size_t {1};
+        if (end >= whole.size())
+            break;
+        cuts.push_back(end);
+    }
+    cuts.push_back(whole.size());
+    const std::size_t parts = cuts.size() - 1;
+    const auto partText = [&](std::size_t part) {
+        return whole.substr(cuts[part], cuts[part + 1] - cuts[part]);
+    };
+    std::vector<std::int64_t> bodyLinesBefore(parts + 1);
+    inParallel(threads, parts, [&](std::size_t part) {
+        std::int64_t count = 0;
+        forLines(partText(part), [&count](std::u16string_view line) {
+            count += classifyLine(line) == LineKind::body;
+        });
+        bodyLinesBefore[part + 1] = count;
+    });
+    for (std::size_t part = 0; part < parts; ++part)
+        bodyLinesBefore[part + 1] += bodyLinesBefore[part];
+    std::vector<Workspace> read(parts);
+    inParallel(threads, parts, [&](std::size_t part) {
+        Workspace &reader = read[part];
+        reader.source_ = whole;
+        reader.bodyline_ = bodyLinesBefore[part];
+        reader.reserveFor(partText(part));
+        forLines(partText(part), [&](std::u16string_view line) {
+            reader.readAt(static_cast<std::size_t>(line.data() - whole.data()), line.size());
+        });
+    });
+    std::size_t lineCount = 0;
+    std::size_t tagCount = 0;
+    for (const Workspace &reader : read) {
+        lineCount += reader.lines_.size();
+        tagCount += reader.tags_.size();
+    }
+    lines_.reserve(lineCount);
+    tags_.reserve(tagCount);
+    for (Workspace &reader : read) {
+        const std::size_t firstTag = tags_.size();
+        for (StoredLine line : reader.lines_) {
+            line.firstTag += firstTag;
+            lines_.push_back(line);
+        }
+        tags_.insert(tags_.end(), reader.tags_.begin(), reader.tags_.end());
+        txthead_ += reader.txthead_;
+        for (const std::u16string &message : reader.log_.messages())
+            log_.append(message);
+        // Each part's tables go as soon as they are taken over.
+        reader = Workspace();
+    }
+    bodyline_ = bodyLinesBefore[parts];
 }
 
 void Workspace::reserveFor(std::u16string_view text)
@@ -183,7 +261,7 @@ void Workspace::splittags(std::u16string_view line)
 
 void Workspace::readAt(std::size_t offset, std::size_t length)
 {
-    const std::u16string_view line = std::u16string_view(text_).substr(offset, length);
+    const std::u16string_view line = source().substr(offset, length);
     std::u16string_view label;
     switch (classifyLine(line)) {
     case LineKind::artist:
@@ -207,7 +285,7 @@ void Workspace::readAt(std::size_t offset, std::size_t length)
 
 void Workspace::splitAt(std::size_t offset, std::size_t length)
 {
-    const std::u16string_view whole = text_;
+    const std::u16string_view whole = source();
     std::u16string_view rest = whole.substr(offset, length);
     const std::size_t firstTag = tags_.size();
     const auto position = [&](std::u16string_view part) {

@@ -177,6 +177,11 @@ private:
     std::size_t adopt(std::u16string_view line);
     // Makes room in the tables for all that the lines of `text` can hold.
     void reserveFor(std::u16string_view text);
+    // The reading stage over `whole`, this workspace's text, split over the threads.
+    void readInParts(std::u16string_view whole);
+    // The text that stored lines and tags point into: text_, or for a workspace that reads a part
+    // of another's text, that text.
+    [[nodiscard]] std::u16string_view source() const;
     void readAt(std::size_t offset, std::size_t length);
     void splitAt(std::size_t offset, std::size_t length);
     void writeResult() const;
@@ -185,6 +190,7 @@ private:
 
     // Every line the workspace has read, so that stored lines and tags can point into it.
     std::u16string text_;
+    std::u16string_view source_; // set only in a workspace that reads a part of another's text
     mutable std::u16string txtall_;
     mutable bool resultBuilt_ = true;
     mutable std::size_t bodyStart_ = 0; // where the body text starts in txtall_

@@ -23,8 +23,9 @@ using files::Encoding;
 // Many lines with equal times among them (so that stability shows), tags that fail the check,
 // lines with text before their tags, lines with no text, a lone surrogate and characters that
 // GB18030 encodes in four bytes.
-std::u16string mixedLyric()
+std::u16string mixedLyric(std::u16string_view oddLineEnd)
 {
+    // Header lines stand at the start and among the body lines, so that every part has some.
     std::u16string text = u"[ti:并行]\r\n[ar:歌手]\r\n";
     std::uint32_t state = 12345;
     const auto next = [&state](std::uint32_t bound) {
@@ -36,6 +37,8 @@ std::u16string mixedLyric()
                                static_cast<char16_t>(u'0' + value % 10)};
     };
     for (std::uint32_t line = 0; line < 30000; ++line) {
+        if (line % 5003 == 0)
+            text += u"[al:第" + conversion::decimal(line) + u"张]\r\n[by:x]\n";
         switch (next(10)) {
         case 0:
             text += u"x[00:01.00]text before the tag\r\n";
@@ -52,7 +55,7 @@ std::u16string mixedLyric()
             text += u"第" + conversion::decimal(line) + u"行 \U0001F3B5 歌词";
             if (line % 997 == 0)
                 text += u'\xD800';
-            text += line % 2 == 0 ? u"\r\n" : u"\n";
+            text += line % 2 == 0 ? u"\r\n" : oddLineEnd;
         }
     }
     return text;
@@ -62,6 +65,7 @@ struct ParallelCase
 {
     const char *name;
     std::size_t threads;
+    std::u16string_view oddLineEnd; // every other lyric line ends in CR LF
 
     friend void PrintTo(const ParallelCase &row, std::ostream *out) { *out << row.name; }
 };
@@ -71,7 +75,7 @@ class SplitConversion : public testing::TestWithParam<ParallelCase>
 
 TEST_P(SplitConversion, givesTheSameTimelineProblemsAndBytesAsOneThread)
 {
-    const std::u16string lyric = mixedLyric();
+    const std::u16string lyric = mixedLyric(GetParam().oddLineEnd);
     conversion::Workspace single;
     single.convert(lyric);
     conversion::Workspace split;
@@ -86,6 +90,8 @@ TEST_P(SplitConversion, givesTheSameTimelineProblemsAndBytesAsOneThread)
     }
     EXPECT_GT(single.problems().wrongcount(), 1000u);
     EXPECT_EQ(split.problems().messages(), single.problems().messages());
+    EXPECT_EQ(split.bodyline(), single.bodyline());
+    EXPECT_EQ(split.txthead(), single.txthead());
     EXPECT_EQ(split.txtall(), single.txtall());
     for (const Encoding encoding : {Encoding::gb18030, Encoding::utf8}) {
         const std::string expected = output::resultFileBytes(single.txtall(), encoding);
@@ -94,13 +100,13 @@ TEST_P(SplitConversion, givesTheSameTimelineProblemsAndBytesAsOneThread)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, SplitConversion,
-                         testing::Values(ParallelCase {"twoThreads", 2},
-                                         ParallelCase {"threeThreads", 3},
-                                         ParallelCase {"sevenThreads", 7}),
-                         [](const testing::TestParamInfo<ParallelCase> &row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Threads, SplitConversion,
+    testing::Values(ParallelCase {"twoThreads", 2, u"\n"},
+                    ParallelCase {"threeThreadsWithCarriageReturns", 3, u"\r"},
+                    ParallelCase {"sevenThreads", 7, u"\n"},
+                    ParallelCase {"sixteenThreadsWithCarriageReturns", 16, u"\r"}),
+    [](const testing::TestParamInfo<ParallelCase> &row) { return std::string(row.param.name); });
 
 TEST(InParallel, runsEveryPartOnceAndThrowsTheFirstFailureOnTheCaller)
 {

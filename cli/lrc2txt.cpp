@@ -43,10 +43,12 @@ constexpr int standardError = 2;
 constexpr std::string_view standardInputName = "标准输入";
 constexpr std::string_view standardOutputName = "标准输出";
 
-// A large lyric file makes the conversion touch some ten times its size in fresh memory, and with
-// pages of 4 KiB the faults of that memory took a third of the whole run. This keeps large blocks
-// on the heap, grows the heap ahead in one step and asks for transparent huge pages there, so that
-// a few faults of 2 MiB take their place. Where huge pages are not available, nothing changes.
+// A large lyric file makes the conversion touch several times its size in fresh memory, and with
+// pages of 4 KiB the faults of that memory took a third of the whole run. This grows the heap
+// ahead in one step and asks for transparent huge pages there, so that a few faults of 2 MiB take
+// the place of many; blocks from 4 MiB on are mapped apart, so that the tables and parts that one
+// stage of a large conversion gives back go back to the system at once and the next stage does not
+// find them still held. Where huge pages are not available, nothing changes.
 void prepareMemory()
 {
     constexpr int mib = 1 << 20;

@@ -218,9 +218,11 @@ void Workspace::reserveFor(std::u16string_view text)
     // never touched either.
     std::size_t brackets = 0;
     std::size_t lineEnds = 0;
-    for (const char16_t c : text) {
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k];
         brackets += c == u'[';
-        lineEnds += c == u'\n' || c == u'\r';
+        // A CR LF ends one line.
+        lineEnds += c == u'\n' || (c == u'\r' && (k + 1 == text.size() || text[k + 1] != u'\n'));
     }
     tags_.reserve(brackets);
     lines_.reserve(lineEnds + 1);

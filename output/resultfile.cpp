@@ -1,7 +1,6 @@
 #include "output/resultfile.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -103,6 +102,8 @@ void gather(const EncodedLines &lines, std::span<const conversion::TimelineEntry
     for (const conversion::TimelineEntry &entry : entries)
         size += lines.line(entry.line).size() + 2;
     const std::size_t first = bytes.size();
+    // Room for a last line end too, which the whole result file ends in.
+    bytes.reserve(first + size + 2);
     bytes.resize(first + size);
     char *out = bytes.data() + first;
     for (const conversion::TimelineEntry &entry : entries) {
@@ -179,13 +180,12 @@ files::Outcome<void> writeResultFile(const conversion::Workspace &workspace,
 
 std::string resultFileBytes(const conversion::Workspace &workspace, files::Encoding encoding)
 {
+    // The pieces of writeResultFile, gathered straight into one string of the result's size.
+    const EncodedLines lines(workspace, encoding);
     std::string bytes;
-    [[maybe_unused]] const files::Outcome<void> written =
-        writeResultFile(workspace, encoding, [&bytes](std::string_view part) {
-            bytes.append(part);
-            return files::Outcome<void> {};
-        });
-    assert(written);
+    files::Encoder(encoding).append(workspace.txthead(), bytes);
+    gather(lines, workspace.entries(), bytes);
+    bytes.append("\r\n");
     return bytes;
 }
 

@@ -356,6 +356,10 @@ void Workspace::checktags()
 void Workspace::collecttimes()
 {
     settle();
+    if (parallelism_.splits(tags_.size())) {
+        collectInParallel();
+        return;
+    }
     entries_.reserve(
         entries_.size() +
         static_cast<std::size_t>(std::count_if(tags_.begin(), tags_.end(),
@@ -366,6 +370,38 @@ void Workspace::collecttimes()
                 entries_.push_back({tag.tagtime, index});
         }
     }
+}
+
+void Workspace::collectInParallel()
+{
+    // The stored lines in runs: each run counts its valid tags, and then writes its entries after
+    // those of the runs before it, in the order in which one thread gathers them.
+    const std::size_t runs = parallelism_.threads;
+    const std::size_t lineCount = lines_.size();
+    std::vector<std::size_t> before(runs + 1);
+    inParallel(runs, runs, [&](std::size_t run) {
+        std::size_t valid = 0;
+        for (std::size_t index = partStart(lineCount, runs, run);
+             index < partStart(lineCount, runs, run + 1); ++index) {
+            for (const TimeTag &tag : tags(lines_[index]))
+                valid += !tag.tagbad;
+        }
+        before[run + 1] = valid;
+    });
+    for (std::size_t run = 0; run < runs; ++run)
+        before[run + 1] += before[run];
+    const std::size_t first = entries_.size();
+    entries_.resize(first + before[runs]);
+    inParallel(runs, runs, [&](std::size_t run) {
+        TimelineEntry *out = entries_.data() + first + before[run];
+        for (std::size_t index = partStart(lineCount, runs, run);
+             index < partStart(lineCount, runs, run + 1); ++index) {
+            for (const TimeTag &tag : tags(lines_[index])) {
+                if (!tag.tagbad)
+                    *out++ = {tag.tagtime, index};
+            }
+        }
+    });
 }
 
 void Workspace::sortbytime()

@@ -187,6 +187,7 @@ private:
     void writeResult() const;
     void settle() const;
     void radixSortInParallel();
+    void collectInParallel();
 
     // Every line the workspace has read, so that stored lines and tags can point into it.
     std::u16string text_;

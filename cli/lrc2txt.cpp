@@ -1,10 +1,12 @@
 #include "cli/lrc2txt.h"
 
 #include "cli/check.h"
+#include "cli/jobs.h"
 #include "conversion/report.h"
 #include "conversion/workspace.h"
 #include "output/lyricfile.h"
 #include "output/resultfile.h"
+#include "platform/files/replacingfile.h"
 #include "platform/files/textcodec.h"
 #include "platform/files/textfile.h"
 
@@ -14,12 +16,16 @@
 #include <exception>
 #include <filesystem>
 #include <malloc.h>
+#include <map>
+#include <mutex>
 #include <new>
+#include <sched.h>
 #include <set>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -38,15 +44,17 @@ constexpr int standardError = 2;
 constexpr std::string_view standardInputName = "标准输入";
 constexpr std::string_view standardOutputName = "标准输出";
 
-// A large lyric file makes the conversion touch some ten times its size in fresh memory, and with
-// pages of 4 KiB the faults of that memory took a third of the whole run. This keeps large blocks
-// on the heap, grows the heap ahead in one step and asks for transparent huge pages there, so that
-// a few faults of 2 MiB take their place. Where huge pages are not available, nothing changes.
+// A large lyric file makes the conversion touch several times its size in fresh memory, and with
+// pages of 4 KiB the faults of that memory took a third of the whole run. This grows the heap
+// ahead in one step and asks for transparent huge pages there, so that a few faults of 2 MiB take
+// the place of many; blocks from 4 MiB on are mapped apart, so that the tables and parts that one
+// stage of a large conversion gives back go back to the system at once and the next stage does not
+// find them still held. Where huge pages are not available, nothing changes.
 void prepareMemory()
 {
     constexpr int mib = 1 << 20;
     constexpr std::uintptr_t hugePage = 2 * mib;
-    mallopt(M_MMAP_THRESHOLD, 32 * mib); // the largest that glibc takes
+    mallopt(M_MMAP_THRESHOLD, 4 * mib);
     mallopt(M_TRIM_THRESHOLD, 256 * mib);
     mallopt(M_TOP_PAD, 64 * mib);
     const auto start = reinterpret_cast<std::uintptr_t>(::sbrk(0));
@@ -84,31 +92,46 @@ std::optional<FileId> fileId(const fs::path &path)
 }
 
 // Everything that goes to standard error: one line at a time, and the progress count, which stands
-// alone on the last line of a terminal and is wiped before any other line is written.
+// alone on the last line of a terminal and is wiped before any other line is written. A reporter
+// of a conversion on a thread of its own gathers its lines for the batch, which writes them in the
+// order of the command line; one that forwards writes them through the batch's at once.
 class Reporter
 {
 public:
     explicit Reporter(bool onTerminal) : terminal_(onTerminal) { }
+    // A reporter that gathers its lines in `lines`.
+    explicit Reporter(std::string &lines) : terminal_(false), gathered_(&lines) { }
+    // A reporter that writes through `batch`, for a conversion in the batch's own order.
+    explicit Reporter(Reporter &batch) : terminal_(false), forwarded_(&batch) { }
 
     void line(std::string_view text)
     {
-        wipeProgress();
-        std::string bytes = shown(text);
+        std::string bytes(text);
         bytes.push_back('\n');
-        (void)files::writeAll(standardError, bytes);
+        lines(bytes);
     }
-    // Writes `text` as part of a longer line or of several, without a line end of its own: for a
-    // report too large to be built whole. Line ends in it are kept.
-    void piece(std::string_view text)
+    // Writes `bytes` as they are: whole lines with their line ends, or pieces of a report too
+    // large to be built whole, whose line ends are kept.
+    void lines(std::string_view bytes)
     {
+        if (bytes.empty())
+            return;
+        if (gathered_ != nullptr) {
+            gathered_->append(bytes);
+            return;
+        }
+        if (forwarded_ != nullptr) {
+            forwarded_->lines(bytes);
+            return;
+        }
         wipeProgress();
-        (void)files::writeAll(standardError, terminal_ ? shownLines(text) : std::string(text));
+        (void)files::writeAll(standardError, terminal_ ? shownLines(bytes) : std::string(bytes));
     }
     void error(std::string_view path, std::string_view what)
     {
         line("lrc2txt: " + std::string(path) + ": " + std::string(what));
     }
-    // `note` follows the count, such as the code page the file is read in.
+    // `note` follows the count, such as the code page a file was read in.
     void progress(std::size_t done, std::size_t total, std::string_view note = {})
     {
         if (!terminal_ || total < 2)
@@ -116,7 +139,7 @@ public:
         std::string text =
             "\rlrc2txt: 正在转换 " + std::to_string(done + 1) + "/" + std::to_string(total);
         if (!note.empty())
-            text.append(" ").append(note);
+            text.append(" ").append(shown(note));
         text += "\x1b[K";
         (void)files::writeAll(standardError, text);
         progressShown_ = true;
@@ -174,7 +197,39 @@ private:
 
     bool terminal_;
     bool progressShown_ = false;
+    std::string *gathered_ = nullptr;
+    Reporter *forwarded_ = nullptr;
 };
+
+// What the conversion of one input leaves for the batch: its lines for standard error and its
+// counts.
+struct Done
+{
+    std::string report;
+    std::string readIn; // "NAME：按 CODEPAGE 读取" for a code page other than the usual two
+    std::string codePage; // that code page
+    std::size_t converted = 0;
+    std::size_t withProblems = 0;
+    std::size_t failed = 0;
+};
+
+// The conversion of one input: where its lines go, the workspace of its thread and its counts.
+struct Job
+{
+    Reporter reporter;
+    conversion::Workspace &workspace;
+    Done &done;
+};
+
+// The processors this process may run on.
+std::size_t processorCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<std::size_t>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 struct Input
 {
@@ -205,11 +260,46 @@ public:
         inputs_ = std::move(unique);
         if (options_.outputDir)
             makeOutputDir(*options_.outputDir);
-        for (std::size_t k = 0; k < inputs_.size(); ++k) {
-            reporter_.progress(k, inputs_.size());
-            current_ = k;
-            convertEach(inputs_[k]);
-        }
+        const std::vector<std::vector<std::size_t>> inputChains = chains();
+        const std::size_t threads = std::max<std::size_t>(
+            1, std::min(options_.jobs != 0 ? options_.jobs : processorCount(), inputChains.size()));
+        // One file at a time: the threads that split its conversion take their memory from the
+        // main heap, where the next stage finds again what one stage gave back, and not from
+        // arenas of their own, which would hold on to it.
+        if (threads == 1)
+            mallopt(M_ARENA_MAX, 1);
+        // The processors that the batch leaves over go to the conversion of each large file.
+        const std::size_t processors = options_.jobs != 0 ? options_.jobs : processorCount();
+        std::vector<conversion::Workspace> workspaces(threads);
+        for (conversion::Workspace &workspace : workspaces)
+            workspace.setParallelism({.threads = std::max<std::size_t>(1, processors / threads)});
+        std::vector<Done> done(inputs_.size());
+        if (!inputs_.empty())
+            reporter_.progress(0, inputs_.size());
+        runInOrder(
+            threads, inputs_.size(), inputChains,
+            [&](std::size_t k, std::size_t worker) {
+                // One conversion at a time reports at once, so that the problems of a large file
+                // are written as they are formatted rather than held.
+                Job job {threads == 1 ? Reporter(reporter_) : Reporter(done[k].report),
+                         workspaces[worker], done[k]};
+                convertEach(job, inputs_[k]);
+            },
+            [&](std::size_t k) {
+                reporter_.lines(done[k].report);
+                if (!done[k].readIn.empty()) {
+                    reporter_.progress(k, inputs_.size(), done[k].readIn);
+                    countCodePage(done[k].codePage);
+                }
+                converted_ += done[k].converted;
+                withProblems_ += done[k].withProblems;
+                failed_ += done[k].failed;
+                done[k] = {};
+                if (k + 1 < inputs_.size())
+                    reporter_.progress(k + 1, inputs_.size());
+            });
+        for (const std::string &folder : writtenFolders_)
+            files::syncFolder(folder);
         reporter_.wipeProgress();
         const std::size_t total = inputs_.size() + failedPaths_;
         if (total > 1) {
@@ -226,15 +316,16 @@ public:
 private:
     // Converts one input; whatever goes wrong with it (a code page that the system cannot
     // convert, memory that runs out) is told, and the batch goes on with the next.
-    void convertEach(const Input &input)
+    void convertEach(Job &job, const Input &input)
     {
         const auto failure = [&](std::string_view what) {
-            reporter_.error(input.fromStandardInput ? std::string(standardInputName) : input.path,
-                            "无法转换：" + std::string(what));
-            ++failed_;
+            job.reporter.error(input.fromStandardInput ? std::string(standardInputName)
+                                                       : input.path,
+                               "无法转换：" + std::string(what));
+            ++job.done.failed;
         };
         try {
-            convertOne(input);
+            convertOne(job, input);
         } catch (const std::bad_alloc &) {
             failure("内存不足");
         } catch (const std::exception &error) {
@@ -308,66 +399,75 @@ private:
             reporter_.error(directory, "无法创建输出目录：" + files::describeError(error.value()));
     }
 
-    void convertOne(const Input &input)
+    void convertOne(Job &job, const Input &input)
     {
         const std::string name =
             input.fromStandardInput ? std::string(standardInputName) : input.path;
         files::Outcome<files::DecodedText> lyric = input.fromStandardInput
-            ? output::readLyricFrom(standardInput, options_.inputEncoding, options_.maxSize)
-            : output::readLyric(input.path, options_.inputEncoding, options_.maxSize);
+            ? output::readLyricFrom(standardInput, options_.inputEncoding, options_.maxSize,
+                                    job.workspace.parallelism())
+            : output::readLyric(input.path, options_.inputEncoding, options_.maxSize,
+                                job.workspace.parallelism());
         if (!lyric) {
             // Only reading past the limit gives EFBIG: the option that raises it is named.
-            reporter_.error(name,
-                            "无法读取：" + lyric.error().reason +
-                                (lyric.error().error == EFBIG ? "（可用 --max-size 调高）" : ""));
-            ++failed_;
+            job.reporter.error(
+                name,
+                "无法读取：" + lyric.error().reason +
+                    (lyric.error().error == EFBIG ? "（可用 --max-size 调高）" : ""));
+            ++job.done.failed;
             return;
         }
-        tellCodePage(name, *lyric);
-        workspace_.convert(std::move(lyric->text), options_.wordTimes);
-        const conversion::ProblemLog &problems = workspace_.problems();
+        tellCodePage(job, name, *lyric);
+        // A large text was decoded in parts, which went back to the heap once joined; their pages
+        // go back to the system before the conversion's tables, blocks of their own, are made.
+        if (job.workspace.parallelism().splits(lyric->text.size()))
+            (void)malloc_trim(0);
+        job.workspace.convert(std::move(lyric->text), options_.wordTimes);
+        const conversion::ProblemLog &problems = job.workspace.problems();
         const bool hasProblems = problems.wrongcount() > 0;
         if (hasProblems)
-            reportProblems(name, problems);
-        const std::string bytes = output::resultFileBytes(workspace_, options_.encoding);
-        if (!write(input, bytes))
+            reportProblems(job, name, problems);
+        if (!write(job, input))
             return;
-        ++converted_;
+        ++job.done.converted;
         if (hasProblems)
-            ++withProblems_;
+            ++job.done.withProblems;
     }
 
     // The code page `lyric` was read in: on the progress line and in the summary when it is
     // neither of the usual two, on a line of its own with -v, and a warning when bytes did not
     // decode.
-    void tellCodePage(const std::string &name, const files::DecodedText &lyric)
+    void tellCodePage(Job &job, const std::string &name, const files::DecodedText &lyric)
     {
         const std::string codePage = options_.inputEncoding
             ? options_.inputEncoding->displayName()
             : std::string(files::displayName(lyric.encoding));
         const std::string readIn = name + "：按 " + codePage + " 读取";
-        const bool usual =
-            lyric.encoding == files::Encoding::utf8 || lyric.encoding == files::Encoding::gb18030;
-        if (!usual) {
-            reporter_.progress(current_, inputs_.size(), readIn);
-            const auto counted =
-                std::find_if(codePageCounts_.begin(), codePageCounts_.end(),
-                             [&](const auto &entry) { return entry.first == codePage; });
-            if (counted == codePageCounts_.end())
-                codePageCounts_.emplace_back(codePage, 1);
-            else
-                ++counted->second;
+        if (lyric.encoding != files::Encoding::utf8 && lyric.encoding != files::Encoding::gb18030) {
+            job.done.readIn = readIn;
+            job.done.codePage = codePage;
         }
         if (options_.verbose)
-            reporter_.line(readIn);
+            job.reporter.line(readIn);
         if (lyric.undecodable > 0) {
-            reporter_.error(
+            job.reporter.error(
                 name,
                 "警告：第" +
                     std::to_string(output::lineNumberAt(lyric.text, lyric.firstUndecodable)) +
                     "行起有无法按 " + codePage + " 解码的字节，共 " +
                     std::to_string(lyric.undecodable) + " 处，已换成“\uFFFD”");
         }
+    }
+
+    void countCodePage(const std::string &codePage)
+    {
+        const auto counted =
+            std::find_if(codePageCounts_.begin(), codePageCounts_.end(),
+                         [&](const auto &entry) { return entry.first == codePage; });
+        if (counted == codePageCounts_.end())
+            codePageCounts_.emplace_back(codePage, 1);
+        else
+            ++counted->second;
     }
 
     // For the summary: how many files were read in each code page other than the usual two.
@@ -383,9 +483,9 @@ private:
 
     // The count line, then the problems written as they are formatted, a piece at a time, so
     // that millions of them take no more memory than a few.
-    void reportProblems(const std::string &name, const conversion::ProblemLog &problems)
+    void reportProblems(Job &job, const std::string &name, const conversion::ProblemLog &problems)
     {
-        reporter_.line(name + ": " + utf8(conversion::summary(problems.wrongcount())));
+        job.reporter.line(name + ": " + utf8(conversion::summary(problems.wrongcount())));
         if (options_.quiet)
             return;
         constexpr std::size_t pieceSize = 1 << 16;
@@ -395,7 +495,7 @@ private:
             piece += conversion::problemLine(k, problems.message(k));
             piece.push_back(u'\n');
             if (piece.size() >= pieceSize || k == count) {
-                reporter_.piece(utf8(piece));
+                job.reporter.lines(utf8(piece));
                 piece.clear();
             }
         }
@@ -403,13 +503,15 @@ private:
 
     // Writes the result of `input` where the options_ send it; false, with the error told, when it
     // cannot be written.
-    bool write(const Input &input, std::string_view bytes)
+    bool write(Job &job, const Input &input)
     {
         if (input.fromStandardInput || options_.toStdout) {
-            if (const files::Outcome<void> written = files::writeAll(standardOutput, bytes);
+            if (const files::Outcome<void> written = output::writeResultFile(
+                    job.workspace, options_.encoding,
+                    [](std::string_view bytes) { return files::writeAll(standardOutput, bytes); });
                 !written) {
-                reporter_.error(standardOutputName, "无法写入：" + written.error().reason);
-                ++failed_;
+                job.reporter.error(standardOutputName, "无法写入：" + written.error().reason);
+                ++job.done.failed;
                 return false;
             }
             return true;
@@ -419,40 +521,93 @@ private:
         const fs::path result = output::resultPath(directory, input.path);
         const std::optional<FileId> existing = fileId(result);
         if (existing && inputIds_.contains(*existing)) {
-            reporter_.error(input.path, "结果文件“" + result.string() + "”是输入文件，不予覆盖");
-            ++failed_;
+            job.reporter.error(input.path, "结果文件“" + result.string() + "”是输入文件，不予覆盖");
+            ++job.done.failed;
             return false;
         }
-        if (existing && writtenIds_.contains(*existing)) {
-            reporter_.error(input.path,
-                            "结果文件“" + result.string() + "”已由本次的另一个输入写出，不予覆盖");
-            ++failed_;
+        if (existing && wasWritten(*existing)) {
+            job.reporter.error(
+                input.path, "结果文件“" + result.string() + "”已由本次的另一个输入写出，不予覆盖");
+            ++job.done.failed;
             return false;
         }
-        const files::Outcome<void> written = files::writeFile(result, bytes);
+        const files::Outcome<void> written =
+            files::ReplacingFile::open(result).and_then([&](files::ReplacingFile file) {
+                return output::writeResultFile(
+                           job.workspace, options_.encoding,
+                           [&file](std::string_view bytes) { return file.write(bytes); })
+                    .and_then([&] {
+                        // The folder is synced once, when the batch has put all its files there.
+                        noteFolder(file.folder());
+                        return file.commit(files::FolderSync::byCaller);
+                    });
+            });
         if (!written) {
-            reporter_.error(result.string(), "无法写入：" + written.error().reason);
-            ++failed_;
+            job.reporter.error(result.string(), "无法写入：" + written.error().reason);
+            ++job.done.failed;
             return false;
         }
-        if (const std::optional<FileId> id = fileId(result))
+        if (const std::optional<FileId> id = fileId(result)) {
+            const std::lock_guard lock(writtenMutex_);
             writtenIds_.insert(*id);
+        }
         return true;
+    }
+
+    void noteFolder(const fs::path &folder)
+    {
+        const std::lock_guard lock(writtenMutex_);
+        writtenFolders_.insert(folder.string());
+    }
+
+    bool wasWritten(const FileId &id)
+    {
+        const std::lock_guard lock(writtenMutex_);
+        return writtenIds_.contains(id);
+    }
+
+    // Inputs whose results go to the same file form one chain, converted in the order of the
+    // command line, so that the first of them writes it as when the inputs are converted one by
+    // one; results on standard output are all one chain.
+    std::vector<std::vector<std::size_t>> chains() const
+    {
+        std::vector<std::vector<std::size_t>> chains;
+        std::map<std::string, std::size_t> chainOf;
+        for (std::size_t k = 0; k < inputs_.size(); ++k) {
+            const Input &input = inputs_[k];
+            std::string key;
+            if (input.fromStandardInput || options_.toStdout) {
+                key = "-";
+            } else {
+                const fs::path directory = options_.outputDir ? fs::path(*options_.outputDir)
+                                                              : fs::path(input.path).parent_path();
+                const fs::path result = output::resultPath(directory, input.path);
+                std::error_code error;
+                const fs::path resolved = fs::weakly_canonical(result, error);
+                key = "/" +
+                    (error ? fs::absolute(result, error) : resolved).lexically_normal().string();
+            }
+            const auto [place, added] = chainOf.try_emplace(key, chains.size());
+            if (added)
+                chains.emplace_back();
+            chains[place->second].push_back(k);
+        }
+        return chains;
     }
 
     const Options &options_;
     Reporter reporter_;
-    conversion::Workspace workspace_;
+    std::mutex writtenMutex_; // guards writtenIds_ and writtenFolders_, which the threads share
+    std::set<std::string> writtenFolders_; // folders that results were put in
     std::vector<Input> inputs_;
     std::set<FileId> inputIds_;
     std::set<FileId> writtenIds_;
-    std::size_t current_ = 0; // the input being converted
-    std::vector<std::pair<std::string, std::size_t>> codePageCounts_; // in the order first met
     std::size_t converted_ = 0;
     std::size_t withProblems_ = 0;
     std::size_t failed_ = 0; // inputs_ that could not be read or whose result could not be written
     std::size_t failedPaths_ = 0; // paths and directories that gave no input at all
     std::size_t emptyFolders_ = 0; // directories without a lyric file
+    std::vector<std::pair<std::string, std::size_t>> codePageCounts_; // in the order first met
 };
 
 } // namespace

@@ -65,6 +65,20 @@ std::optional<std::uint64_t> byteCount(std::string_view text)
     return count * unit;
 }
 
+// A count of one or more in plain decimal digits.
+std::optional<std::size_t> positiveCount(std::string_view text)
+{
+    std::size_t value = 0;
+    if (text.empty() || text.size() > 6)
+        return std::nullopt;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return value > 0 ? std::optional<std::size_t>(value) : std::nullopt;
+}
+
 std::string quoted(std::string_view text)
 {
     return "“" + std::string(text) + "”";
@@ -198,6 +212,19 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
                     if (options.outputDir && options.outputDir->empty())
                         fail("选项“-o”的输出目录为空");
                     break;
+                } else if (letter == 'j') {
+                    std::string_view count;
+                    if (position + 1 < argument.size())
+                        count = argument.substr(position + 1);
+                    else if (hasNext)
+                        count = arguments[++k];
+                    else
+                        fail("选项“-j”缺少同时转换的文件数");
+                    if (const std::optional<std::size_t> jobs = positiveCount(count))
+                        options.jobs = *jobs;
+                    else if (!count.empty() || position + 1 < argument.size() || hasNext)
+                        fail("选项“-j”的文件数" + quoted(count) + "不是正整数");
+                    break;
                 } else {
                     fail("未知选项" + quoted(std::string("-") + letter));
                     break;
@@ -225,7 +252,7 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
 std::string helpText()
 {
     return R"(用法：lrc2txt [-o 目录] [--stdout] [--encoding gb18030|utf-8] [-e 编码] [-r] [-q] [-v]
-              [--strip-word-times] [--max-size 字节数] 路径...
+              [-j 数目] [--strip-word-times] [--max-size 字节数] 路径...
       lrc2txt --check [--format text|json] [-e 编码] [-r] 路径...
       lrc2txt --list-rules | --help | --version
 
@@ -255,6 +282,7 @@ std::string helpText()
   --max-size 字节数   从标准输入最多读取的字节数，以及文件在读取时最多还能增长多少
                       （默认 1G，可带 K、M 或 G）；已有的文件不论多大都整个读取
   -v                  每个文件一行，说明按什么编码读取，如“big5.lrc：按 Big5 读取”
+  -j 数目             同时转换的文件数（默认：处理器个数）；报错仍按命令行的顺序给出
   -h, --help          显示本帮助
   --version           显示版本
 

@@ -36,6 +36,7 @@ struct Options
     std::optional<CheckFormat> format; // --format, for --check only
     conversion::WordTimes wordTimes = conversion::WordTimes::keep; // --strip-word-times
     std::uint64_t maxSize = files::defaultSizeLimit; // --max-size: standard input, growing files
+    std::size_t jobs = 0; // -j N: files converted at once; 0 for one per processor
     std::vector<std::string> paths; // "-" stands for standard input
 };
 

@@ -179,15 +179,111 @@ void Workspace::convert(std::u16string text, WordTimes wordTimes)
     resetall();
     text_ = std::move(text);
     const std::u16string_view whole = text_;
-    forLines(whole, [&](std::u16string_view line) {
-        readAt(static_cast<std::size_t>(line.data() - whole.data()), line.size());
-    });
+    if (parallelism_.splits(whole.size())) {
+        readInParts(whole);
+    } else {
+        reserveFor(whole);
+        forLines(whole, [&](std::u16string_view line) {
+            readAt(static_cast<std::size_t>(line.data() - whole.data()), line.size());
+        });
+    }
     checktags();
     if (wordTimes == WordTimes::strip)
         stripWordTimes();
     collecttimes();
     sortbytime();
     buildResult();
+}
+
+std::u16string_view Workspace::source() const
+{
+    return source_.data() != nullptr ? source_ : std::u16string_view(text_);
+}
+
+void Workspace::readInParts(std::u16string_view whole)
+{
+    // The text is cut into parts after line ends, never between a CR and its LF, so that the
+    // lines of the parts are the lines of the whole. Each part is read by a workspace of its own
+    // that looks into this one's text, its body lines counted from the body lines before it; the
+    // parts' tables and messages are then put together in order.
+    std::vector<std::size_t> cuts {0};
+    const std::size_t threads = parallelism_.threads;
+    for (std::size_t part = 1; part < threads; ++part) {
+        std::size_t end = whole.find_first_of(
+            u"\r\n", std::max(cuts.back(), partStart(whole.size(), threads, part)));
+        if (end == std::u16string_view::npos)
+            break;
+        end += whole[end] == u'\r' && end + 1 < whole.size() && whole[end + 1] == u'\n'
+            ? std::size_t {2}
+            : std::size_t {1};
+        if (end >= whole.size())
+            break;
+        cuts.push_back(end);
+    }
+    cuts.push_back(whole.size());
+    const std::size_t parts = cuts.size() - 1;
+    const auto partText = [&](std::size_t part) {
+        return whole.substr(cuts[part], cuts[part + 1] - cuts[part]);
+    };
+    std::vector<std::int64_t> bodyLinesBefore(parts + 1);
+    inParallel(threads, parts, [&](std::size_t part) {
+        std::int64_t count = 0;
+        forLines(partText(part), [&count](std::u16string_view line) {
+            count += classifyLine(line) == LineKind::body;
+        });
+        bodyLinesBefore[part + 1] = count;
+    });
+    for (std::size_t part = 0; part < parts; ++part)
+        bodyLinesBefore[part + 1] += bodyLinesBefore[part];
+    std::vector<Workspace> read(parts);
+    inParallel(threads, parts, [&](std::size_t part) {
+        Workspace &reader = read[part];
+        reader.source_ = whole;
+        reader.bodyline_ = bodyLinesBefore[part];
+        reader.reserveFor(partText(part));
+        forLines(partText(part), [&](std::u16string_view line) {
+            reader.readAt(static_cast<std::size_t>(line.data() - whole.data()), line.size());
+        });
+    });
+    std::size_t lineCount = 0;
+    std::size_t tagCount = 0;
+    for (const Workspace &reader : read) {
+        lineCount += reader.lines_.size();
+        tagCount += reader.tags_.size();
+    }
+    lines_.reserve(lineCount);
+    tags_.reserve(tagCount);
+    for (Workspace &reader : read) {
+        const std::size_t firstTag = tags_.size();
+        for (StoredLine line : reader.lines_) {
+            line.firstTag += firstTag;
+            lines_.push_back(line);
+        }
+        tags_.insert(tags_.end(), reader.tags_.begin(), reader.tags_.end());
+        txthead_ += reader.txthead_;
+        log_.append(reader.log_);
+        // Each part's tables go as soon as they are taken over.
+        reader = Workspace();
+    }
+    bodyline_ = bodyLinesBefore[parts];
+}
+
+void Workspace::reserveFor(std::u16string_view text)
+{
+    // Every tag begins with a "[", and every line, stored or not, ends with a line end or the
+    // text: tables of that size never have to grow, and a large text's tables are not copied
+    // from block to block as they would be when grown by doubling. The room that is never used is
+    // never touched either.
+    std::size_t brackets = 0;
+    std::size_t lineEnds = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k];
+        brackets += c == u'[';
+        // A CR LF ends one line.
+        lineEnds += c == u'\n' || (c == u'\r' && (k + 1 == text.size() || text[k + 1] != u'\n'));
+    }
+    tags_.reserve(brackets);
+    lines_.reserve(lineEnds + 1);
 }
 
 std::size_t Workspace::adopt(std::u16string_view line)
@@ -225,7 +321,7 @@ void Workspace::splittags(std::u16string_view line)
 
 void Workspace::readAt(std::size_t offset, std::size_t length)
 {
-    const std::u16string_view line = std::u16string_view(text_).substr(offset, length);
+    const std::u16string_view line = source().substr(offset, length);
     std::u16string_view label;
     switch (classifyLine(line)) {
     case LineKind::artist:
@@ -249,7 +345,7 @@ void Workspace::readAt(std::size_t offset, std::size_t length)
 
 void Workspace::splitAt(std::size_t offset, std::size_t length)
 {
-    const std::u16string_view whole = text_;
+    const std::u16string_view whole = source();
     std::u16string_view rest = whole.substr(offset, length);
     const std::size_t firstTag = tags_.size();
     const auto position = [&](std::u16string_view part) {
@@ -289,7 +385,11 @@ void Workspace::splitAt(std::size_t offset, std::size_t length)
         }
         if (close == std::u16string_view::npos)
             break;
-        tags_.push_back({position(rest) + open, close - open + 1, bodyline_});
+        constexpr std::uint64_t offsetMask = (std::uint64_t {1} << 55) - 1;
+        assert(position(rest) + open <= offsetMask);
+        tags_.push_back({.offset = (position(rest) + open) & offsetMask,
+                         .length = (close - open + 1) & 0xFF,
+                         .tagline = bodyline_});
         rest.remove_prefix(close + 1);
         if (rest.size() < shortestSplit)
             break;
@@ -346,12 +446,52 @@ void Workspace::stripWordTimes()
 void Workspace::collecttimes()
 {
     settle();
+    if (parallelism_.splits(tags_.size())) {
+        collectInParallel();
+        return;
+    }
+    entries_.reserve(
+        entries_.size() +
+        static_cast<std::size_t>(std::count_if(tags_.begin(), tags_.end(),
+                                               [](const TimeTag &tag) { return !tag.tagbad; })));
     for (std::size_t index = 0; index < lines_.size(); ++index) {
         for (const TimeTag &tag : tags(lines_[index])) {
             if (!tag.tagbad)
                 entries_.push_back({tag.tagtime, index});
         }
     }
+}
+
+void Workspace::collectInParallel()
+{
+    // The stored lines in runs: each run counts its valid tags, and then writes its entries after
+    // those of the runs before it, in the order in which one thread gathers them.
+    const std::size_t runs = parallelism_.threads;
+    const std::size_t lineCount = lines_.size();
+    std::vector<std::size_t> before(runs + 1);
+    inParallel(runs, runs, [&](std::size_t run) {
+        std::size_t valid = 0;
+        for (std::size_t index = partStart(lineCount, runs, run);
+             index < partStart(lineCount, runs, run + 1); ++index) {
+            for (const TimeTag &tag : tags(lines_[index]))
+                valid += !tag.tagbad;
+        }
+        before[run + 1] = valid;
+    });
+    for (std::size_t run = 0; run < runs; ++run)
+        before[run + 1] += before[run];
+    const std::size_t first = entries_.size();
+    entries_.resize(first + before[runs]);
+    inParallel(runs, runs, [&](std::size_t run) {
+        TimelineEntry *out = entries_.data() + first + before[run];
+        for (std::size_t index = partStart(lineCount, runs, run);
+             index < partStart(lineCount, runs, run + 1); ++index) {
+            for (const TimeTag &tag : tags(lines_[index])) {
+                if (!tag.tagbad)
+                    *out++ = {tag.tagtime, index};
+            }
+        }
+    });
 }
 
 void Workspace::sortbytime()
@@ -370,6 +510,10 @@ void Workspace::sortbytime()
                          [](const TimelineEntry &a, const TimelineEntry &b) {
                              return a.entrytime < b.entrytime;
                          });
+        return;
+    }
+    if (parallelism_.splits(entries_.size())) {
+        radixSortInParallel();
         return;
     }
     static_assert(sizeof(double) == sizeof(std::uint64_t));
@@ -393,6 +537,53 @@ void Workspace::sortbytime()
             position += std::exchange(bucket, position);
         for (const TimelineEntry &entry : entries_)
             sorted[count[(key(entry) >> shift) & (buckets - 1)]++] = entry;
+        entries_.swap(sorted);
+    }
+}
+
+void Workspace::radixSortInParallel()
+{
+    // The same least-significant-digit radix sort, each pass split over the threads: every thread
+    // counts the digits of its own run of entries, and places them after those of the same digit
+    // in the runs before its own, so that every pass stays stable.
+    constexpr unsigned digitBits = 16;
+    constexpr std::size_t buckets = std::size_t {1} << digitBits;
+    const auto key = [](const TimelineEntry &entry) {
+        assert(entry.entrytime >= 0);
+        return std::bit_cast<std::uint64_t>(entry.entrytime);
+    };
+    const std::size_t size = entries_.size();
+    const std::size_t runs = parallelism_.threads;
+    std::vector<TimelineEntry> sorted(size);
+    std::vector<std::size_t> count(runs * buckets);
+    for (unsigned shift = 0; shift < 64; shift += digitBits) {
+        const auto digit = [&](const TimelineEntry &entry) {
+            return static_cast<std::size_t>((key(entry) >> shift) & (buckets - 1));
+        };
+        inParallel(runs, runs, [&](std::size_t run) {
+            std::size_t *const counts = count.data() + run * buckets;
+            std::fill(counts, counts + buckets, 0);
+            for (std::size_t k = partStart(size, runs, run); k < partStart(size, runs, run + 1);
+                 ++k)
+                ++counts[digit(entries_[k])];
+        });
+        bool shared = false;
+        std::size_t position = 0;
+        for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
+            const std::size_t first = position;
+            for (std::size_t run = 0; run < runs; ++run)
+                position += std::exchange(count[run * buckets + bucket], position);
+            shared = shared || position - first == size;
+        }
+        // A digit that all keys share leaves the order as it is.
+        if (shared)
+            continue;
+        inParallel(runs, runs, [&](std::size_t run) {
+            std::size_t *const next = count.data() + run * buckets;
+            for (std::size_t k = partStart(size, runs, run); k < partStart(size, runs, run + 1);
+                 ++k)
+                sorted[next[digit(entries_[k])]++] = entries_[k];
+        });
         entries_.swap(sorted);
     }
 }

@@ -11,6 +11,8 @@
 // `collecttimes` turns every valid tag into a timeline entry; `sortbytime` orders the entries; and
 // `buildResult` writes the body text and the result text.
 
+#include "conversion/parallel.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,12 +28,15 @@ namespace quillamy::conversion {
 // lyric text, where `Workspace::tagtext` finds it.
 struct TimeTag
 {
-    std::size_t offset = 0; // where the tag's "[" stands in the workspace's text
-    std::size_t length = 0; // 7 to 11 characters, both brackets included
+    // Where the tag's "[" stands in the workspace's text: 55 bits, more than any memory holds.
+    std::uint64_t offset : 55 = 0;
+    std::uint64_t length : 8 = 0; // 7 to 11 characters, both brackets included
+    bool tagbad : 1 = false; // true when the tag failed the check
     std::int64_t tagline = 0; // number of the body line it came from
     double tagtime = 0; // its time in seconds; meaningful only when tagbad is false
-    bool tagbad = false; // true when the tag failed the check
 };
+// A large file holds millions of tags: three words each.
+static_assert(sizeof(TimeTag) == 24);
 
 // What the splitter keeps of one body line: where its lyric text stands in the workspace's text,
 // and which of the workspace's tags are its own.
@@ -79,6 +84,11 @@ public:
     // "正文第N行第M个时间标记TAG格式有误，在该时间点不予显示！", the tag's "[" at `offset`.
     void badTag(std::uint64_t bodyline, std::uint64_t number, std::u16string_view tag,
                 std::size_t offset);
+    // Appends every problem of `other`, in its order: the log of a part read apart.
+    void append(const ProblemLog &other)
+    {
+        wrongmsg.insert(wrongmsg.end(), other.wrongmsg.begin(), other.wrongmsg.end());
+    }
     void clear() { wrongmsg.clear(); }
 
     [[nodiscard]] std::size_t wrongcount() const { return wrongmsg.size(); }
@@ -189,6 +199,11 @@ public:
     // Empties the workspace and the problem log, as before another file is loaded.
     void resetall();
 
+    // How the stages of a large conversion may be split over threads; one thread unless set. The
+    // result is the same either way.
+    void setParallelism(Parallelism parallelism) { parallelism_ = parallelism; }
+    [[nodiscard]] Parallelism parallelism() const { return parallelism_; }
+
     // The result text: the header block and a line for every timeline entry. It is written out
     // when first asked for, since the result file is built from the timeline directly.
     [[nodiscard]] const std::u16string &txtall() const;
@@ -226,13 +241,23 @@ public:
 private:
     // Where `line` stands in `text_`, copying it there first when it stands elsewhere.
     std::size_t adopt(std::u16string_view line);
+    // Makes room in the tables for all that the lines of `text` can hold.
+    void reserveFor(std::u16string_view text);
+    // The reading stage over `whole`, this workspace's text, split over the threads.
+    void readInParts(std::u16string_view whole);
+    // The text that stored lines and tags point into: text_, or for a workspace that reads a part
+    // of another's text, that text.
+    [[nodiscard]] std::u16string_view source() const;
     void readAt(std::size_t offset, std::size_t length);
     void splitAt(std::size_t offset, std::size_t length);
     void writeResult() const;
     void settle() const;
+    void radixSortInParallel();
+    void collectInParallel();
 
     // Every line the workspace has read, so that stored lines and tags can point into it.
     std::u16string text_;
+    std::u16string_view source_; // set only in a workspace that reads a part of another's text
     mutable std::u16string txtall_;
     mutable bool resultBuilt_ = true;
     mutable std::size_t bodyStart_ = 0; // where the body text starts in txtall_
@@ -242,6 +267,7 @@ private:
     std::vector<TimeTag> tags_;
     std::vector<TimelineEntry> entries_;
     ProblemLog log_;
+    Parallelism parallelism_;
 };
 
 } // namespace quillamy::conversion

@@ -6,26 +6,29 @@
 
 namespace quillamy::output {
 
-files::DecodedText decodeLyric(std::string_view bytes, const ChosenCodePage &codePage)
+files::DecodedText decodeLyric(std::string_view bytes, const ChosenCodePage &codePage,
+                               const conversion::Parallelism &parallelism)
 {
-    return codePage ? files::decodeAs(bytes, *codePage) : files::decodeText(bytes);
+    return files::decodeTextInParts(bytes, parallelism, codePage);
 }
 
 files::Outcome<files::DecodedText> readLyric(const std::filesystem::path &path,
                                              const ChosenCodePage &codePage,
-                                             std::uint64_t sizeLimit)
+                                             std::uint64_t sizeLimit,
+                                             const conversion::Parallelism &parallelism)
 {
     // The bytes go as soon as the text is made.
-    return files::readFile(path, sizeLimit).map([&codePage](std::string bytes) {
-        return decodeLyric(bytes, codePage);
+    return files::readFile(path, sizeLimit).map([&](std::string bytes) {
+        return decodeLyric(bytes, codePage, parallelism);
     });
 }
 
 files::Outcome<files::DecodedText> readLyricFrom(int descriptor, const ChosenCodePage &codePage,
-                                                 std::uint64_t sizeLimit)
+                                                 std::uint64_t sizeLimit,
+                                                 const conversion::Parallelism &parallelism)
 {
-    return files::readAll(descriptor, sizeLimit).map([&codePage](std::string bytes) {
-        return decodeLyric(bytes, codePage);
+    return files::readAll(descriptor, sizeLimit).map([&](std::string bytes) {
+        return decodeLyric(bytes, codePage, parallelism);
     });
 }
 
@@ -33,10 +36,11 @@ files::Outcome<files::Encoding> convertLyric(conversion::Workspace &workspace,
                                              const std::filesystem::path &path,
                                              const ChosenCodePage &codePage)
 {
-    return readLyric(path, codePage).map([&workspace](files::DecodedText decoded) {
-        workspace.convert(std::move(decoded.text));
-        return decoded.encoding;
-    });
+    return readLyric(path, codePage, files::defaultSizeLimit, workspace.parallelism())
+        .map([&workspace](files::DecodedText decoded) {
+            workspace.convert(std::move(decoded.text));
+            return decoded.encoding;
+        });
 }
 
 } // namespace quillamy::output

@@ -1,6 +1,9 @@
 #include "output/resultfile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
+#include <vector>
 
 namespace quillamy::output {
 
@@ -25,38 +28,164 @@ std::string resultFileBytes(std::u16string_view txtall, files::Encoding encoding
     return files::encodeText(text, encoding);
 }
 
-std::string resultFileBytes(const conversion::Workspace &workspace, files::Encoding encoding)
-{
-    files::Encoder encoder(encoding);
-    const std::vector<conversion::StoredLine> &lines = workspace.storedLines();
-    // The encoded text of every stored line, one after another; line k's bytes start at start[k].
-    std::string lineBytes;
-    std::vector<std::size_t> start(lines.size() + 1);
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        start[k] = lineBytes.size();
-        if (lines[k].tagcount > 0)
-            encoder.append(workspace.linetext(lines[k]), lineBytes);
-    }
-    start[lines.size()] = lineBytes.size();
+namespace {
 
-    std::string bytes;
-    encoder.append(workspace.txthead(), bytes);
-    std::size_t size = bytes.size() + 2;
-    for (const conversion::TimelineEntry &entry : workspace.entries())
-        size += start[entry.line + 1] - start[entry.line] + 2;
-    const std::size_t head = bytes.size();
-    bytes.resize(size);
-    char *out = bytes.data() + head;
-    const char *const encoded = lineBytes.data();
-    for (const conversion::TimelineEntry &entry : workspace.entries()) {
-        const std::size_t length = start[entry.line + 1] - start[entry.line];
-        std::memcpy(out, encoded + start[entry.line], length);
-        out += length;
+// Bytes are handed on once this many have gathered.
+constexpr std::size_t piece = std::size_t {1} << 20;
+// On several threads, each gathers the lines of at most this many entries at a time, and of
+// enough for every thread to have a few blocks.
+constexpr std::size_t largestBlock = std::size_t {1} << 16;
+constexpr std::size_t smallestBlock = 256;
+
+// The encoded text of every stored line that has tags. The lines are cut into runs of `perPart`
+// lines, each run encoded into a string of its own (on a thread of its own when the work is
+// split); line k's bytes stand in parts[k / perPart] from start[k] on.
+class EncodedLines
+{
+public:
+    EncodedLines(const conversion::Workspace &workspace, files::Encoding encoding)
+    {
+        const std::vector<conversion::StoredLine> &lines = workspace.storedLines();
+        const std::size_t size = lines.size();
+        const conversion::Parallelism parallelism = workspace.parallelism();
+        const std::size_t count = parallelism.splits(textSize(workspace)) ? parallelism.threads : 1;
+        perPart_ = std::max<std::size_t>(1, (size + count - 1) / count);
+        parts_.resize((size + perPart_ - 1) / perPart_);
+        start_.resize(size);
+        conversion::inParallel(count, parts_.size(), [&](std::size_t part) {
+            files::Encoder encoder(encoding);
+            std::string &bytes = parts_[part];
+            const std::size_t end = std::min(size, (part + 1) * perPart_);
+            for (std::size_t k = part * perPart_; k < end; ++k) {
+                start_[k] = bytes.size();
+                if (lines[k].tagcount > 0)
+                    encoder.append(workspace.linetext(lines[k]), bytes);
+            }
+        });
+    }
+
+    [[nodiscard]] std::string_view line(std::size_t k) const
+    {
+        const std::string &bytes = parts_[k / perPart_];
+        const bool lastOfPart = (k + 1) % perPart_ == 0 || k + 1 == start_.size();
+        const std::size_t end = lastOfPart ? bytes.size() : start_[k + 1];
+        return std::string_view(bytes).substr(start_[k], end - start_[k]);
+    }
+
+    [[nodiscard]] std::size_t longest() const
+    {
+        std::size_t longest = 0;
+        for (std::size_t k = 0; k < start_.size(); ++k)
+            longest = std::max(longest, line(k).size());
+        return longest;
+    }
+
+private:
+    static std::size_t textSize(const conversion::Workspace &workspace)
+    {
+        std::size_t size = 0;
+        for (const conversion::StoredLine &line : workspace.storedLines())
+            size += line.textLength;
+        return size;
+    }
+
+    std::vector<std::string> parts_;
+    std::vector<std::size_t> start_;
+    std::size_t perPart_ = 1;
+};
+
+// Appends the lines of `entries`, each with its line end, to `bytes`.
+void gather(const EncodedLines &lines, std::span<const conversion::TimelineEntry> entries,
+            std::string &bytes)
+{
+    std::size_t size = 0;
+    for (const conversion::TimelineEntry &entry : entries)
+        size += lines.line(entry.line).size() + 2;
+    const std::size_t first = bytes.size();
+    // Room for a last line end too, which the whole result file ends in.
+    bytes.reserve(first + size + 2);
+    bytes.resize(first + size);
+    char *out = bytes.data() + first;
+    for (const conversion::TimelineEntry &entry : entries) {
+        const std::string_view line = lines.line(entry.line);
+        std::memcpy(out, line.data(), line.size());
+        out += line.size();
         *out++ = '\r';
         *out++ = '\n';
     }
-    *out++ = '\r';
-    *out = '\n';
+}
+
+files::Outcome<void> writeEntries(const conversion::Workspace &workspace, const EncodedLines &lines,
+                                  const ByteSink &sink)
+{
+    const std::vector<conversion::TimelineEntry> &entries = workspace.entries();
+    const conversion::Parallelism parallelism = workspace.parallelism();
+    if (parallelism.splits(entries.size())) {
+        // Rounds of blocks, gathered at once and handed on in order.
+        const std::size_t threads = parallelism.threads;
+        const std::size_t entriesPerBlock =
+            std::clamp(entries.size() / (threads * 4), smallestBlock, largestBlock);
+        std::vector<std::string> blocks(threads);
+        for (std::size_t first = 0; first < entries.size(); first += threads * entriesPerBlock) {
+            const std::size_t count =
+                std::min(threads, (entries.size() - first + entriesPerBlock - 1) / entriesPerBlock);
+            conversion::inParallel(threads, count, [&](std::size_t block) {
+                const std::size_t from = first + block * entriesPerBlock;
+                blocks[block].clear();
+                gather(lines,
+                       std::span(entries).subspan(from,
+                                                  std::min(entriesPerBlock, entries.size() - from)),
+                       blocks[block]);
+            });
+            for (std::size_t block = 0; block < count; ++block) {
+                if (files::Outcome<void> taken = sink(blocks[block]); !taken)
+                    return taken;
+            }
+        }
+        return {};
+    }
+    // The longest line fits beside a full piece, so the buffer is made once.
+    std::string buffer(piece + lines.longest() + 2, '\0');
+    char *const first = buffer.data();
+    char *out = first;
+    for (const conversion::TimelineEntry &entry : entries) {
+        const std::string_view line = lines.line(entry.line);
+        std::memcpy(out, line.data(), line.size());
+        out += line.size();
+        *out++ = '\r';
+        *out++ = '\n';
+        if (static_cast<std::size_t>(out - first) >= piece) {
+            if (files::Outcome<void> taken = sink(std::string_view(first, out)); !taken)
+                return taken;
+            out = first;
+        }
+    }
+    return sink(std::string_view(first, out));
+}
+
+} // namespace
+
+files::Outcome<void> writeResultFile(const conversion::Workspace &workspace,
+                                     files::Encoding encoding, const ByteSink &sink)
+{
+    const EncodedLines lines(workspace, encoding);
+    std::string head;
+    files::Encoder(encoding).append(workspace.txthead(), head);
+    if (files::Outcome<void> taken = sink(head); !taken)
+        return taken;
+    if (files::Outcome<void> taken = writeEntries(workspace, lines, sink); !taken)
+        return taken;
+    return sink("\r\n");
+}
+
+std::string resultFileBytes(const conversion::Workspace &workspace, files::Encoding encoding)
+{
+    // The pieces of writeResultFile, gathered straight into one string of the result's size.
+    const EncodedLines lines(workspace, encoding);
+    std::string bytes;
+    files::Encoder(encoding).append(workspace.txthead(), bytes);
+    gather(lines, workspace.entries(), bytes);
+    bytes.append("\r\n");
     return bytes;
 }
 

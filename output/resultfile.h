@@ -3,9 +3,11 @@
 // The result file: its name from the lyric file's, and its bytes from the result text.
 
 #include "conversion/workspace.h"
+#include "platform/files/outcome.h"
 #include "platform/files/textcodec.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +30,14 @@ namespace quillamy::output {
 // once, however many times it stands in the result.
 [[nodiscard]] std::string resultFileBytes(const conversion::Workspace &workspace,
                                           files::Encoding encoding = files::Encoding::gb18030);
+
+// Takes the bytes of a result file a piece at a time, in order. A failure ends the writing.
+using ByteSink = std::function<files::Outcome<void>(std::string_view bytes)>;
+
+// The bytes of `resultFileBytes(workspace, encoding)`, handed to `sink` in pieces of about a
+// mebibyte as they are made, so that the whole result is never held at once. Gives the sink's
+// first failure.
+[[nodiscard]] files::Outcome<void> writeResultFile(const conversion::Workspace &workspace,
+                                                   files::Encoding encoding, const ByteSink &sink);
 
 } // namespace quillamy::output

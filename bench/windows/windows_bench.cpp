@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,17 @@ std::u16string badLyric(std::size_t lines)
 }
 
 Bench *running = nullptr;
+
+// The process's resident memory in KiB, as the system counts it.
+long residentKib()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:"))
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
 
 void click(const char *name)
 {
@@ -168,6 +180,11 @@ int main(int argc, char **argv)
     };
     std::printf("preview pane: %lld lines, result pane: %lld lines\n", lines("Text1"),
                 lines("Text2"));
+    if (collector.seconds.count("convertCommand") != 0)
+        std::printf("convert click: %.3f ms (median)\n", collector.seconds["convertCommand"]);
+    const long resident = residentKib();
+    std::printf("memory after a conversion: %ld KiB, %.1f times the file\n", resident,
+                static_cast<double>(resident) * 1024 / static_cast<double>(state.bytes.size()));
 
     const double engineTime = collector.seconds["engine"];
     if (engineTime > 0) {

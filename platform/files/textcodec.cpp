@@ -7,12 +7,15 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quillamy::files {
 
@@ -343,6 +346,154 @@ std::u16string decodeText(std::string_view bytes, Encoding encoding)
     if (encoding == Encoding::utf16le || encoding == Encoding::utf16be)
         return fromUtf16(bytes, encoding);
     return decodeLenient(bytes, encoding);
+}
+
+namespace {
+
+// `bytes` cut into about `count` parts of similar size, each but the last ending just after a
+// line end, or for UTF-16 at an even offset.
+std::vector<std::string_view> parts(std::string_view bytes, std::size_t count, bool utf16)
+{
+    std::vector<std::string_view> cut;
+    std::size_t start = 0;
+    for (std::size_t part = 1; part < count && start < bytes.size(); ++part) {
+        std::size_t end = std::max(start, conversion::partStart(bytes.size(), count, part));
+        if (utf16) {
+            end += end % 2;
+        } else {
+            end = bytes.find_first_of("\r\n", end);
+            if (end == std::string_view::npos)
+                break;
+            ++end;
+        }
+        if (end >= bytes.size())
+            break;
+        cut.push_back(bytes.substr(start, end - start));
+        start = end;
+    }
+    cut.push_back(bytes.substr(start));
+    return cut;
+}
+
+// The decoded parts one after another, each given back as soon as it is copied.
+std::u16string joined(std::vector<std::u16string> decoded)
+{
+    std::size_t size = 0;
+    for (const std::u16string &part : decoded)
+        size += part.size();
+    std::u16string text;
+    text.reserve(size);
+    for (std::u16string &part : decoded)
+        text.append(std::exchange(part, {}));
+    return text;
+}
+
+} // namespace
+
+namespace {
+
+// Whether a text in `encoding` may be cut after any line end (or, for UTF-16, at any even offset)
+// and its parts decoded apart: no character of these code pages holds a line-end byte, and none
+// of them carries a state from one line to the next.
+bool cutsAtLineEnds(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::utf8:
+    case Encoding::utf16le:
+    case Encoding::utf16be:
+    case Encoding::gb18030:
+    case Encoding::big5:
+    case Encoding::big5hkscs:
+    case Encoding::shiftJis:
+    case Encoding::eucJp:
+    case Encoding::eucKr:
+        return true;
+    case Encoding::utf32le:
+    case Encoding::utf32be:
+    case Encoding::other:
+        break;
+    }
+    return false;
+}
+
+// decodeCounting over the parts of `bytes` on `threads` threads: the same text, count and first
+// place of what did not decode.
+void decodeCountingInParts(std::string_view bytes, const CodePage &codePage, std::size_t threads,
+                           DecodedText &decoded)
+{
+    const Encoding encoding = codePage.encoding();
+    const std::vector<std::string_view> cut =
+        parts(bytes, threads, encoding == Encoding::utf16le || encoding == Encoding::utf16be);
+    std::vector<DecodedText> pieces(cut.size());
+    conversion::inParallel(threads, cut.size(), [&](std::size_t part) {
+        decodeCounting(cut[part], codePage, pieces[part]);
+    });
+    decoded.encoding = encoding;
+    decoded.undecodable = 0;
+    decoded.firstUndecodable = 0;
+    std::vector<std::u16string> texts;
+    texts.reserve(pieces.size());
+    std::size_t before = 0;
+    for (DecodedText &piece : pieces) {
+        if (decoded.undecodable == 0 && piece.undecodable > 0)
+            decoded.firstUndecodable = before + piece.firstUndecodable;
+        decoded.undecodable += piece.undecodable;
+        before += piece.text.size();
+        texts.push_back(std::move(piece.text));
+    }
+    decoded.text = joined(std::move(texts));
+}
+
+} // namespace
+
+DecodedText decodeTextInParts(std::string_view bytes, const conversion::Parallelism &parallelism,
+                              const std::optional<CodePage> &chosen)
+{
+    const auto whole = [&] { return chosen ? decodeAs(bytes, *chosen) : decodeText(bytes); };
+    if (!parallelism.splits(bytes.size()))
+        return whole();
+    const std::size_t threads = parallelism.threads;
+    // The same marks and the same order of trials as decodeText(bytes) and decodeAs.
+    const std::optional<detection::ByteOrderMark> mark = detection::byteOrderMark(bytes);
+    std::optional<CodePage> codePage = chosen;
+    std::string_view body = bytes;
+    bool marked = false;
+    if (chosen) {
+        marked = mark && mark->encoding == chosen->encoding();
+    } else if (mark) {
+        codePage = CodePage(mark->encoding);
+        marked = true;
+    } else if (const std::optional<Encoding> utf16 = detection::unmarkedUtf16(bytes)) {
+        codePage = CodePage(*utf16);
+    }
+    if (marked)
+        body = bytes.substr(mark->length);
+    DecodedText decoded;
+    decoded.byteOrderMark = marked;
+    if (!codePage) {
+        // Valid UTF-8 as a whole when every part is, since no part ends inside a character.
+        const std::vector<std::string_view> cut = parts(bytes, threads, false);
+        std::vector<std::u16string> texts(cut.size());
+        std::atomic<bool> utf8 {true};
+        conversion::inParallel(threads, cut.size(), [&](std::size_t part) {
+            if (!utf8)
+                return;
+            texts[part].reserve(cut[part].size());
+            if (!detail::Converter(Encoding::utf8)
+                     .decode(cut[part], texts[part], detail::OnError::stop))
+                utf8 = false;
+        });
+        if (utf8) {
+            decoded.encoding = Encoding::utf8;
+            decoded.text = joined(std::move(texts));
+            return decoded;
+        }
+        codePage = detection::detectCodePage(bytes);
+    }
+    if (!cutsAtLineEnds(codePage->encoding()))
+        return whole();
+    decodeCountingInParts(body, *codePage, threads, decoded);
+    return decoded;
 }
 
 Encoder::Encoder(Encoding encoding) : converter_(std::make_unique<detail::Converter>(encoding))

@@ -2,10 +2,12 @@
 
 // Bytes of a text file to UTF-16 and back, through ICU's converters.
 
+#include "conversion/parallel.h"
 #include "platform/files/outcome.h"
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -81,6 +83,14 @@ struct DecodedText
 // Decodes bytes in the code page the caller chose. A byte-order mark of that code page (UTF-8,
 // UTF-16 or UTF-32) is dropped; bytes that cannot be decoded become U+FFFD.
 [[nodiscard]] DecodedText decodeAs(std::string_view bytes, const CodePage &codePage);
+
+// What `decodeText(bytes)`, or with `chosen` `decodeAs(bytes, *chosen)`, gives, with large texts
+// cut after line ends (which no multibyte character of GB18030, Big5, Shift_JIS, EUC or UTF-8
+// holds; UTF-16 at any even offset) and the parts decoded on several threads. Other code pages
+// are decoded whole.
+[[nodiscard]] DecodedText decodeTextInParts(std::string_view bytes,
+                                            const conversion::Parallelism &parallelism,
+                                            const std::optional<CodePage> &chosen = std::nullopt);
 
 // Decodes bytes known to be in `encoding`, with no byte-order mark looked for.
 [[nodiscard]] std::u16string decodeText(std::string_view bytes, Encoding encoding);

@@ -49,9 +49,12 @@ private:
     int value_;
 };
 
-// What a new file's permissions would be: read and write for all, less the process's creation
-// mask. The mask is read, not set and set back, which would race with other threads creating
-// files meanwhile.
+} // namespace
+
+namespace detail {
+
+// The mask is read, not set and set back, which would race with other threads creating files
+// meanwhile.
 mode_t newFileMode()
 {
     mode_t mask = 022;
@@ -65,7 +68,7 @@ mode_t newFileMode()
     return static_cast<mode_t>(0666 & ~mask);
 }
 
-} // namespace
+} // namespace detail
 
 std::string describeError(int error)
 {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace quillamy::files {
 
@@ -61,6 +62,12 @@ enum class Temporary {
 
 // The reason for a failed file operation, in the user's words (Simplified Chinese).
 [[nodiscard]] std::string describeError(int error);
+
+namespace detail {
+// What a new file's permissions would be: read and write for all, less the process's creation
+// mask.
+[[nodiscard]] mode_t newFileMode();
+} // namespace detail
 
 // A failure for the system's error number `error`.
 [[nodiscard]] inline tl::unexpected<Failure> failWith(int error)

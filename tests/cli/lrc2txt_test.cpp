@@ -475,6 +475,35 @@ TEST_F(Lrc2txt, keepsTheFirstOfTwoResultsOfTheSameName)
         << outcome.err;
 }
 
+TEST_F(Lrc2txt, convertsSeveralFilesAtOnceAsItDoesOneByOne)
+{
+    // Good files, files with problems, an unreadable one and two inputs with one result name,
+    // spread over two folders: with several threads, standard error keeps the order of the
+    // command line and every result is what one thread writes.
+    for (int k = 0; k < 24; ++k) {
+        const std::string name = (k < 10 ? "0" : "") + std::to_string(k);
+        writeBytes(work / "in" / (name + ".lrc"), k % 3 == 0 ? sample : std::string(goodLyric));
+        writeBytes(work / "more" / ("m" + name + ".lrc"),
+                   k % 4 == 0 ? sample : std::string(goodLyric));
+    }
+    writeBytes(work / "in" / "07.again.lrc", goodLyric);
+    fs::create_symlink("missing.lrc", work / "in" / "08.gone.lrc");
+    const Outcome one = run({"-j", "1", "-o", "out", "in", "more"});
+    fs::rename(work / "out", work / "one");
+    const Outcome many = run({"-j", "8", "-o", "out", "in", "more"});
+    EXPECT_EQ(one.status, 2);
+    EXPECT_EQ(many.status, one.status);
+    EXPECT_EQ(many.err, one.err);
+    EXPECT_NE(one.err.find("共 50 个文件：已转换 48 个（其中有报错 14 个），失败 2 个"),
+              std::string::npos)
+        << one.err;
+    const std::set<std::string> written = filesBelow(work / "one");
+    EXPECT_EQ(written.size(), 48u);
+    EXPECT_EQ(filesBelow(work / "out"), written);
+    for (const std::string &name : written)
+        EXPECT_EQ(readBytes(work / "out" / name), readBytes(work / "one" / name)) << name;
+}
+
 TEST_F(Lrc2txt, convertsEmptyAndBinaryFiles)
 {
     std::string binary;

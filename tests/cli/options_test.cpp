@@ -62,6 +62,7 @@ TEST_P(OptionParsing, givesTheOptionsOrTheFirstMistake)
     EXPECT_EQ(parsed->format, row.options.format);
     EXPECT_EQ(parsed->wordTimes, row.options.wordTimes);
     EXPECT_EQ(parsed->maxSize, row.options.maxSize);
+    EXPECT_EQ(parsed->jobs, row.options.jobs);
     EXPECT_EQ(parsed->paths, row.options.paths);
     EXPECT_EQ(parsed->inputEncoding, row.options.inputEncoding);
     EXPECT_EQ(parsed->verbose, row.options.verbose);
@@ -173,6 +174,21 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase {"emptyOutputDirectory", {"-o", "", "a"}, {}, "输出目录为空"},
         OptionCase {"outputAndStandardOutput", {"-o", "d", "--stdout", "a"}, {}, "不能同时使用"},
         OptionCase {"standardInputTwice", {"-", "-"}, {}, "只能读取一次"},
+        OptionCase {"jobsApart",
+                    {"-j", "4", "a"},
+                    with(convert({"a"}), [](cli::Options &o) { o.jobs = 4; }),
+                    {}},
+        OptionCase {"jobsJoinedAfterOtherLetters",
+                    {"-qj12", "a"},
+                    with(convert({"a"}),
+                         [](cli::Options &o) {
+                             o.quiet = true;
+                             o.jobs = 12;
+                         }),
+                    {}},
+        OptionCase {"jobsWithoutCount", {"a", "-j"}, {}, "缺少同时转换的文件数"},
+        OptionCase {"jobsOfNone", {"-j0", "a"}, {}, "“0”不是正整数"},
+        OptionCase {"jobsNotANumber", {"-j", "x2", "a"}, {}, "“x2”不是正整数"},
         OptionCase {"firstMistakeIsTold", {"--bogus", "-x"}, {}, "“--bogus”"}),
     [](const ::testing::TestParamInfo<OptionCase> &row) { return std::string(row.param.name); });
 

@@ -43,7 +43,7 @@ offers()
 
 offers '--check --encoding= --format= --help --input-encoding= --list-rules --max-size= --stdout --strip-word-times --version' --
 offers '--encoding=' --enc
-offers '--check --encoding= --format= --help --input-encoding= --list-rules --max-size= --stdout --strip-word-times --version -c -e -h -o -q -r -v' -r -
+offers '--check --encoding= --format= --help --input-encoding= --list-rules --max-size= --stdout --strip-word-times --version -c -e -h -j -o -q -r -v' -r -
 offers 'Big5 Big5-HKSCS' -e B
 offers 'Shift_JIS' --input-encoding S
 offers 'json text' --format ''

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -56,6 +57,52 @@ TEST(ResultFile, emptyResultIsOneLineEnd)
     workspace.convert(u"[00:xx]nothing valid\r\n");
     EXPECT_EQ(output::resultFileBytes(workspace), "\r\n");
     EXPECT_EQ(output::resultFileBytes(u""), "\r\n");
+}
+
+// A lyric whose result is a few mebibytes: more than one piece of the streamed writing.
+std::u16string lyricOfManyLines()
+{
+    std::u16string text = u"[ti:长]\r\n";
+    for (int line = 0; line < 60000; ++line) {
+        const std::u16string second = conversion::decimal(static_cast<std::uint64_t>(line % 50));
+        text += u"[01:" + (second.size() < 2 ? u"0" + second : second) + u".5][00:07]第" +
+            conversion::decimal(static_cast<std::uint64_t>(line)) + u"行歌词\r\n";
+    }
+    return text;
+}
+
+TEST(ResultFile, streamsTheSameBytesInPiecesInEveryEncoding)
+{
+    conversion::Workspace workspace;
+    workspace.convert(lyricOfManyLines());
+    for (const Encoding encoding : {Encoding::gb18030, Encoding::utf8}) {
+        std::string streamed;
+        std::size_t pieces = 0;
+        const files::Outcome<void> written =
+            output::writeResultFile(workspace, encoding, [&](std::string_view bytes) {
+                streamed.append(bytes);
+                ++pieces;
+                return files::Outcome<void> {};
+            });
+        ASSERT_TRUE(written);
+        EXPECT_GT(pieces, 2u);
+        EXPECT_EQ(streamed, output::resultFileBytes(workspace.txtall(), encoding));
+        EXPECT_EQ(streamed, output::resultFileBytes(workspace, encoding));
+    }
+}
+
+TEST(ResultFile, stopsAtTheFirstFailureOfItsSink)
+{
+    conversion::Workspace workspace;
+    workspace.convert(lyricOfManyLines());
+    std::size_t pieces = 0;
+    const files::Outcome<void> written =
+        output::writeResultFile(workspace, Encoding::gb18030, [&](std::string_view) {
+            return ++pieces < 2 ? files::Outcome<void> {} : files::fail("满了", ENOSPC);
+        });
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().error, ENOSPC);
+    EXPECT_EQ(pieces, 2u);
 }
 
 TEST(ResultFile, baseNameEndsAtTheFirstDotOfTheFileName)

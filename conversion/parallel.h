@@ -1,0 +1,77 @@
+#pragma once
+
+// Work split over threads, for the stages of a large conversion. Standard C++ only.
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace quillamy::conversion {
+
+// How a conversion may use the processors: the threads it may run at once, and the size of work
+// (in characters of text or entries of a table) from which a stage is split over them. Smaller
+// work, and any work with one thread, takes the single-threaded path. Both give the same result.
+struct Parallelism
+{
+    std::size_t threads = 1;
+    std::size_t splitFrom = std::size_t {1} << 22;
+
+    // Whether work of `size` is split.
+    [[nodiscard]] bool splits(std::size_t size) const { return threads > 1 && size >= splitFrom; }
+};
+
+// Every processor the system reports, for work as large as a few megabytes.
+[[nodiscard]] inline Parallelism allProcessors()
+{
+    return {.threads = std::max(1u, std::thread::hardware_concurrency())};
+}
+
+// Calls `work(part)` for every part from 0 to `parts` - 1, on up to `threads` threads, the calling
+// thread among them, and returns when all are done. Parts are taken in order as threads come free.
+template<typename Work> void inParallel(std::size_t threads, std::size_t parts, Work &&work)
+{
+    threads = std::min(threads, parts);
+    if (threads <= 1) {
+        for (std::size_t part = 0; part < parts; ++part)
+            work(part);
+        return;
+    }
+    std::atomic<std::size_t> next {0};
+    // The first failure of any part, such as memory that runs out, stops the rest and is thrown
+    // again on the calling thread.
+    std::mutex failed;
+    std::exception_ptr failure;
+    const auto run = [&] {
+        try {
+            for (std::size_t part = next++; part < parts; part = next++)
+                work(part);
+        } catch (...) {
+            const std::lock_guard lock(failed);
+            if (!failure)
+                failure = std::current_exception();
+            next = parts;
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        helpers.reserve(threads - 1);
+        for (std::size_t helper = 1; helper < threads; ++helper)
+            helpers.emplace_back(run);
+        run();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// The first index of part `part` when `size` items are cut into `parts` parts that differ in size
+// by one at most.
+[[nodiscard]] inline std::size_t partStart(std::size_t size, std::size_t parts, std::size_t part)
+{
+    return size / parts * part + std::min(part, size % parts);
+}
+
+} // namespace quillamy::conversion

@@ -5,30 +5,12 @@
 #include <cassert>
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace quillamy::files {
-
-namespace {
-
-// A short hidden name of its own in `directory`, so that a file name near the system's limit
-// still fits.
-std::string hiddenName(const std::filesystem::path &directory)
-{
-    static constexpr std::string_view letters =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::minstd_rand random(std::random_device {}());
-    std::string name = ".quillamy-";
-    for (int k = 0; k < 6; ++k)
-        name.push_back(letters[random() % letters.size()]);
-    return (directory / name).string();
-}
-
-} // namespace
 
 Outcome<ReplacingFile> ReplacingFile::open(const std::filesystem::path &path)
 {
@@ -120,7 +102,7 @@ Outcome<void> ReplacingFile::commit(FolderSync folderSync)
         // The complete unnamed file gets a hidden name of its own, which the rename then moves.
         const std::string self = "/proc/self/fd/" + std::to_string(descriptor_);
         for (int attempt = 0; attempt < 100 && temporary_.empty(); ++attempt) {
-            std::string name = hiddenName(folder());
+            std::string name = detail::hiddenName(folder());
             if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
                 temporary_ = std::move(name);
             else if (errno != EEXIST)

@@ -68,6 +68,17 @@ mode_t newFileMode()
     return static_cast<mode_t>(0666 & ~mask);
 }
 
+std::string hiddenName(const std::filesystem::path &directory)
+{
+    static constexpr std::string_view letters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::minstd_rand random(std::random_device {}());
+    std::string name = ".quillamy-";
+    for (int k = 0; k < 6; ++k)
+        name.push_back(letters[random() % letters.size()]);
+    return (directory / name).string();
+}
+
 } // namespace detail
 
 std::string describeError(int error)
@@ -341,19 +352,6 @@ private:
     std::array<bool, endingSignals.size()> installed_ {};
 };
 
-// A short hidden name of its own in `directory`, so that a file name near the system's limit
-// still fits.
-std::string temporaryName(const std::filesystem::path &directory)
-{
-    static constexpr std::string_view letters =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::minstd_rand random(std::random_device {}());
-    std::string name = ".quillamy-";
-    for (int k = 0; k < 6; ++k)
-        name.push_back(letters[random() % letters.size()]);
-    return (directory / name).string();
-}
-
 // Syncs the folder, so that a rename in it survives a power cut. A file system that cannot sync a
 // folder says so with EINVAL, and the rename stands.
 Outcome<void> syncDirectory(const std::filesystem::path &directory)
@@ -432,7 +430,7 @@ Outcome<Unnamed> writeUnnamed(const Target &target, std::string_view bytes)
         return failWith(errno);
     const std::string self = "/proc/self/fd/" + std::to_string(file.get());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temporary = temporaryName(target.directory);
+        const std::string temporary = detail::hiddenName(target.directory);
         const RemovedOnSignal guard(temporary);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             if (errno == EEXIST)

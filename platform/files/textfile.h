@@ -67,6 +67,9 @@ namespace detail {
 // What a new file's permissions would be: read and write for all, less the process's creation
 // mask.
 [[nodiscard]] mode_t newFileMode();
+// A short hidden name of its own in `directory` for a file being written, so that a file name
+// near the system's limit still fits beside it.
+[[nodiscard]] std::string hiddenName(const std::filesystem::path &directory);
 } // namespace detail
 
 // A failure for the system's error number `error`.

@@ -1,5 +1,6 @@
 #include "cli/check.h"
 
+#include "cli/inputs.h"
 #include "conversion/lint.h"
 #include "conversion/workspace.h"
 #include "output/lyricfile.h"
@@ -95,12 +96,6 @@ nlohmann::ordered_json asJson(const CheckedFile &file)
     return {{"path", file.path}, {"encoding", file.encoding}, {"problems", problems}};
 }
 
-bool isLyricFileName(const fs::path &path)
-{
-    const std::string name = path.filename().string();
-    return name.size() >= 4 && files::asciiLowercase(name.substr(name.size() - 4)) == ".lrc";
-}
-
 class Check
 {
 public:
@@ -155,29 +150,16 @@ private:
             inputs.push_back(path);
             return;
         }
-        std::vector<std::string> found;
-        const auto options = fs::directory_options::skip_permission_denied;
-        const auto take = [&found](const fs::directory_entry &entry) {
-            std::error_code statusError;
-            if (!entry.is_directory(statusError) && isLyricFileName(entry.path()))
-                found.push_back(entry.path().string());
-        };
-        if (options_.recursive) {
-            for (fs::recursive_directory_iterator entry(path, options, error);
-                 !error && entry != fs::recursive_directory_iterator(); entry.increment(error))
-                take(*entry);
-        } else {
-            for (fs::directory_iterator entry(path, options, error);
-                 !error && entry != fs::directory_iterator(); entry.increment(error))
-                take(*entry);
-        }
-        if (error) {
-            tell("lrc2txt: " + path + ": 无法读取目录：" + files::describeError(error.value()));
-            ++unreadable_;
-        } else if (found.empty()) {
+        bool readable = true;
+        const std::vector<std::string> found = lyricFilesIn(
+            path, options_.recursive ? Depth::subfolders : Depth::folderOnly,
+            [this, &readable](const std::string &folder, int reason) {
+                tell("lrc2txt: " + folder + ": 无法读取目录：" + files::describeError(reason));
+                ++unreadable_;
+                readable = false;
+            });
+        if (readable && found.empty())
             tell("lrc2txt: " + path + ": 目录中没有 .lrc 文件");
-        }
-        std::sort(found.begin(), found.end());
         inputs.insert(inputs.end(), found.begin(), found.end());
     }
 

@@ -1,6 +1,7 @@
 #include "cli/lrc2txt.h"
 
 #include "cli/check.h"
+#include "cli/inputs.h"
 #include "cli/jobs.h"
 #include "conversion/report.h"
 #include "conversion/workspace.h"
@@ -70,13 +71,6 @@ void prepareMemory()
 std::string utf8(std::u16string_view text)
 {
     return files::encodeText(text, files::Encoding::utf8);
-}
-
-// A name ending in ".lrc" in any case; a file named ".lrc" alone is a lyric file too.
-bool isLyricFileName(const fs::path &path)
-{
-    const std::string name = path.filename().string();
-    return name.size() >= 4 && files::asciiLowercase(name.substr(name.size() - 4)) == ".lrc";
 }
 
 // A file on disk, whatever path names it.
@@ -351,44 +345,20 @@ private:
             inputs_.push_back({path, false});
             return;
         }
-        std::vector<std::string> found;
         const std::size_t failedBefore = failedPaths_;
-        listDirectory(path, found);
+        std::vector<std::string> found = lyricFilesIn(
+            path, options_.recursive ? Depth::subfolders : Depth::folderOnly,
+            [this](const std::string &folder, int reason) {
+                reporter_.error(folder, "无法读取目录：" + files::describeError(reason));
+                ++failedPaths_;
+            });
         if (found.empty() && failedPaths_ == failedBefore) {
             reporter_.error(path, "目录中没有 .lrc 文件");
             ++emptyFolders_;
             return;
         }
-        std::sort(found.begin(), found.end());
         for (std::string &file : found)
             inputs_.push_back({std::move(file), false});
-    }
-
-    // The lyric files of `directory`, and with -r those of its subdirectories. Links to files are
-    // followed, links to directories are not, so that a link cannot lead the walk round in a
-    // circle. Entries that cannot be examined, such as a link that leads nowhere, are kept: reading
-    // them tells the user what is wrong with them.
-    void listDirectory(const fs::path &directory, std::vector<std::string> &found)
-    {
-        std::error_code error;
-        fs::directory_iterator entries(directory, error);
-        for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-            const fs::directory_entry &entry = *entries;
-            std::error_code statusError;
-            const bool isDirectory = entry.is_directory(statusError);
-            if (isDirectory) {
-                if (options_.recursive && !entry.is_symlink(statusError))
-                    listDirectory(entry.path(), found);
-                continue;
-            }
-            if (isLyricFileName(entry.path()))
-                found.push_back(entry.path().string());
-        }
-        if (error) {
-            reporter_.error(directory.string(),
-                            "无法读取目录：" + files::describeError(error.value()));
-            ++failedPaths_;
-        }
     }
 
     void makeOutputDir(const std::string &directory)

@@ -28,6 +28,20 @@ std::optional<CheckFormat> formatNamed(std::string_view name)
     return std::nullopt;
 }
 
+// A number of one or more in at most `digits` plain decimal digits.
+std::optional<std::uint64_t> positiveNumber(std::string_view text, std::size_t digits)
+{
+    if (text.empty() || text.size() > digits)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return value > 0 ? std::optional<std::uint64_t>(value) : std::nullopt;
+}
+
 // A count of bytes: decimal digits and an optional K, M or G (any case) for 2^10, 2^20 or 2^30.
 std::optional<std::uint64_t> byteCount(std::string_view text)
 {
@@ -52,31 +66,16 @@ std::optional<std::uint64_t> byteCount(std::string_view text)
         if (unit != 1)
             text.remove_suffix(1);
     }
-    if (text.empty() || text.size() > 19)
+    const std::optional<std::uint64_t> count = positiveNumber(text, 19);
+    if (!count || *count > std::numeric_limits<std::uint64_t>::max() / unit)
         return std::nullopt;
-    std::uint64_t count = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        count = count * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (count == 0 || count > std::numeric_limits<std::uint64_t>::max() / unit)
-        return std::nullopt;
-    return count * unit;
+    return *count * unit;
 }
 
 // A count of one or more in plain decimal digits.
 std::optional<std::size_t> positiveCount(std::string_view text)
 {
-    std::size_t value = 0;
-    if (text.empty() || text.size() > 6)
-        return std::nullopt;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + static_cast<std::size_t>(c - '0');
-    }
-    return value > 0 ? std::optional<std::size_t>(value) : std::nullopt;
+    return positiveNumber(text, 6);
 }
 
 std::string quoted(std::string_view text)

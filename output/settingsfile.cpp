@@ -1,6 +1,5 @@
 #include "output/settingsfile.h"
 
-#include "conversion/workspace.h"
 #include "platform/files/textcodec.h"
 #include "platform/files/textfile.h"
 
@@ -19,30 +18,34 @@ std::filesystem::path SettingsFile::path() const
 
 namespace {
 
-std::u16string firstLine(const std::u16string &text)
+// The first line of the file at `path` in `encoding`, read from its start only: empty for a file
+// without one, or whose first line is longer than any folder's name.
+files::Outcome<std::u16string> readFirstLine(const std::filesystem::path &path,
+                                             files::Encoding encoding)
 {
-    std::u16string_view found;
-    bool first = true;
-    conversion::forLines(text, [&](std::u16string_view line) {
-        if (std::exchange(first, false))
-            found = line;
-    });
-    return std::u16string(found);
+    return files::readFileStart(path, SettingsFile::maxLineBytes + 1)
+        .map([encoding](const std::string &bytes) {
+            const std::string_view start(bytes);
+            const std::size_t lineEnd = start.find_first_of("\r\n");
+            if (lineEnd == std::string_view::npos && start.size() > SettingsFile::maxLineBytes)
+                return std::u16string();
+            return files::decodeText(start.substr(0, std::min(lineEnd, start.size())), encoding);
+        });
 }
 
-// Writes `line` and CR LF in `encoding` as the whole file `name` in `directory`, creating the
-// directory and its parents when they are missing.
-files::Outcome<void> writeLine(const std::filesystem::path &directory,
-                               const std::filesystem::path &name, std::u16string_view line,
-                               files::Encoding encoding)
+// Writes `line` and CR LF in `encoding` as the whole file `path`, creating its folder and the
+// folder's parents when they are missing.
+files::Outcome<void> writeLine(const std::filesystem::path &path, std::u16string_view line,
+                               files::Encoding encoding,
+                               files::Permissions permissions = files::Permissions::kept)
 {
     std::error_code error;
-    std::filesystem::create_directories(directory, error);
+    std::filesystem::create_directories(path.parent_path(), error);
     if (error)
         return files::failWith(error.value());
     std::u16string text(line);
     text.append(u"\r\n");
-    return files::writeFile(directory / name, files::encodeText(text, encoding));
+    return files::writeFile(path, files::encodeText(text, encoding), permissions);
 }
 
 } // namespace
@@ -54,35 +57,20 @@ bool hasLineBreak(std::u16string_view defaultdir)
 
 std::optional<std::u16string> SettingsFile::readDefaultDir() const
 {
-    const files::Outcome<std::string> bytes = files::readFileStart(path(), maxLineBytes + 1);
-    if (!bytes)
-        return std::nullopt;
-    const std::string_view start(*bytes);
-    const std::size_t lineEnd = start.find_first_of("\r\n");
-    // A first line longer than any folder's name is no folder's name.
-    if (lineEnd == std::string_view::npos && start.size() > maxLineBytes)
-        return std::nullopt;
-    std::u16string line = files::decodeText(start.substr(0, std::min(lineEnd, start.size())),
-                                            files::Encoding::gb18030);
+    files::Outcome<std::u16string> line = readFirstLine(path(), files::Encoding::gb18030);
     // A relative folder would follow the working directory of the moment.
-    if (line.empty() || line.front() != u'/')
+    if (!line || line->empty() || line->front() != u'/')
         return std::nullopt;
-    return line;
+    return std::move(*line);
 }
 
 files::Outcome<void> SettingsFile::writeDefaultDir(std::u16string_view defaultdir) const
 {
     if (hasLineBreak(defaultdir))
         return files::fail("目录名中有换行符，无法保存在只有一行的设置文件中");
-    std::error_code error;
-    std::filesystem::create_directories(directory_, error);
-    if (error)
-        return files::failWith(error.value());
-    std::u16string line(defaultdir);
-    line.append(u"\r\n");
     // A settings file that could not be read is replaced by one that can.
-    return files::writeFile(path(), files::encodeText(line, files::Encoding::gb18030),
-                            files::Permissions::keptReadable);
+    return writeLine(path(), defaultdir, files::Encoding::gb18030,
+                     files::Permissions::keptReadable);
 }
 
 std::filesystem::path SettingsFile::lyricFolderPath() const
@@ -92,16 +80,12 @@ std::filesystem::path SettingsFile::lyricFolderPath() const
 
 files::Outcome<std::u16string> SettingsFile::readLyricFolder() const
 {
-    const files::Outcome<std::string> bytes =
-        files::readFileStart(lyricFolderPath(), maxLineBytes + 1);
-    if (!bytes)
-        return tl::unexpected(bytes.error());
-    return firstLine(files::decodeText(*bytes, files::Encoding::utf8));
+    return readFirstLine(lyricFolderPath(), files::Encoding::utf8);
 }
 
 files::Outcome<void> SettingsFile::writeLyricFolder(std::u16string_view folder) const
 {
-    return writeLine(directory_, lyricFolderPath().filename(), folder, files::Encoding::utf8);
+    return writeLine(lyricFolderPath(), folder, files::Encoding::utf8);
 }
 
 } // namespace quillamy::output

@@ -48,7 +48,9 @@ protected:
 
     ProgramRun run(const std::vector<std::string> &arguments, std::string_view input = {})
     {
-        return runProgram(LRC2TXT, arguments, work, root.path(), input);
+        RunSetting setting;
+        setting.input = input;
+        return runProgram(LRC2TXT, arguments, work, root.path(), setting);
     }
     void put(const std::string &name, std::string_view bytes)
     {

@@ -3,6 +3,7 @@
 
 #include "tests/support/codepages.h"
 #include "tests/support/files.h"
+#include "tests/support/program.h"
 #include "version.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <pty.h>
 #include <set>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -88,12 +84,7 @@ constexpr std::string_view goodLyric = "[ar:Singer]\n[00:02.00]two\n[00:01.00]on
 constexpr std::string_view goodResult =
     "     \xD2\xD5\xCA\xF5\xBC\xD2\xA3\xBASinger\r\none\r\ntwo\r\n\r\n";
 
-struct Outcome
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = quillamy::test::ProgramRun;
 
 class Lrc2txt : public ::testing::Test
 {
@@ -127,78 +118,18 @@ protected:
     Outcome runWith(const std::vector<std::string> &arguments, std::string_view input,
                     bool terminal, const fs::path &inputPath, rlim_t memoryLimit = 0)
     {
-        const fs::path in = inputPath.empty() ? root / "stdin" : inputPath;
-        const fs::path out = root / "stdout";
-        const fs::path err = root / "stderr";
-        if (inputPath.empty())
-            writeBytes(in, input);
-        int master = -1;
-        int slave = -1;
-        if (terminal) {
-            EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        }
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        if (terminal)
-            posix_spawn_file_actions_adddup2(&actions, slave, 2);
-        else
-            posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                             0644);
-        posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
-
-        std::vector<std::string> words {LRC2TXT};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char *> argv;
-        for (std::string &word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        pid_t child = 0;
-        rlimit memory {};
-        ::getrlimit(RLIMIT_AS, &memory);
-        if (memoryLimit != 0) {
-            const rlimit limited {memoryLimit, memory.rlim_max};
-            ::setrlimit(RLIMIT_AS, &limited);
-        }
-        const int spawned = posix_spawn(&child, LRC2TXT, &actions, nullptr, argv.data(), environ);
-        if (memoryLimit != 0)
-            ::setrlimit(RLIMIT_AS, &memory);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0);
-
-        Outcome outcome;
-        if (terminal) {
-            ::close(slave);
-            char buffer[4096];
-            for (;;) {
-                const ssize_t count = ::read(master, buffer, sizeof buffer);
-                if (count <= 0)
-                    break; // EIO once the child has closed its side
-                outcome.err.append(buffer, static_cast<std::size_t>(count));
-            }
-            ::close(master);
-        }
-        int status = 0;
-        EXPECT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status)) << "lrc2txt ended by a signal: " << status;
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = readBytes(out);
-        if (!terminal)
-            outcome.err = readBytes(err);
+        const Outcome outcome = quillamy::test::runProgram(LRC2TXT, arguments, work, root,
+                                                           {.input = input,
+                                                            .inputPath = inputPath,
+                                                            .terminal = terminal,
+                                                            .memoryLimit = memoryLimit});
+        EXPECT_FALSE(outcome.signalled) << "lrc2txt ended by a signal";
         return outcome;
     }
 
     fs::path root; // holds the streams of a run and `work`
     fs::path work; // the directory the program runs in; only the test's own files are here
 };
-
-bool runningAsRoot()
-{
-    return ::geteuid() == 0;
-}
 
 TEST_F(Lrc2txt, writesTheResultFileBesideTheInputAndListsItsProblems)
 {
@@ -357,7 +288,7 @@ TEST_F(Lrc2txt, goesOnAfterAnInputThatCannotBeRead)
     writeBytes(work / "in" / "c.lrc", goodLyric);
     // A link that leads nowhere cannot be read by anyone, root included.
     fs::create_symlink("missing.lrc", work / "in" / "b.lrc");
-    const bool asRoot = runningAsRoot();
+    const bool asRoot = quillamy::test::runningAsRoot();
     if (!asRoot) {
         writeBytes(work / "in" / "d.lrc", goodLyric);
         fs::permissions(work / "in" / "d.lrc", fs::perms::none);
@@ -405,7 +336,7 @@ TEST_F(Lrc2txt, writesNothingWhereTheOutputCannotGo)
 
 TEST_F(Lrc2txt, leavesAnOlderResultWholeInADirectoryItCannotWrite)
 {
-    if (runningAsRoot())
+    if (quillamy::test::runningAsRoot())
         GTEST_SKIP() << "permissions do not stop root";
     writeBytes(work / "a.lrc", goodLyric);
     writeBytes(work / "out" / "a.txt", "older result");

@@ -23,20 +23,6 @@ bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
-int digitValue(char16_t c)
-{
-    return c - u'0';
-}
-
-// The number that the digits at positions [first, first + count) of a tag spell.
-int number(std::u16string_view tag, std::size_t first, std::size_t count)
-{
-    int value = 0;
-    for (std::size_t k = first; k < first + count; ++k)
-        value = value * 10 + digitValue(tag[k]);
-    return value;
-}
-
 bool allDigits(std::u16string_view tag, std::size_t first, std::size_t count)
 {
     for (std::size_t k = first; k < first + count; ++k) {
@@ -56,38 +42,59 @@ struct TagTime
 // Minutes and seconds are not range-checked: "[00:75]" is 75 seconds.
 TagTime timeTag(std::u16string_view tag)
 {
-    if (tag.size() < 7 || tag.size() > 11)
+    const std::size_t size = tag.size();
+    if (size < 7 || size > 11)
         return {};
-    if (!allDigits(tag, 1, 2) || tag[3] != u':' || !allDigits(tag, 4, 2))
+    // A digit's value, or more than 9 for any other character: one below "0" wraps around.
+    const auto digit = [tag](std::size_t k) { return static_cast<unsigned>(tag[k]) - u'0'; };
+    const unsigned minuteTens = digit(1);
+    const unsigned minuteOnes = digit(2);
+    const unsigned secondTens = digit(4);
+    const unsigned secondOnes = digit(5);
+    if (std::max({minuteTens, minuteOnes, secondTens, secondOnes}) > 9 || tag[3] != u':')
         return {};
     double fraction = 0;
-    if (tag.size() > 7) {
+    if (size > 7) {
         if (tag[6] != u'.')
             return {};
-        const std::size_t fractionDigits = tag.size() - 8;
-        if (!allDigits(tag, 7, fractionDigits))
-            return {};
+        // The digits between the dot and the "]".
+        const std::size_t fractionDigits = size - 8;
+        unsigned value = 0;
+        for (std::size_t k = 7; k < 7 + fractionDigits; ++k) {
+            if (digit(k) > 9)
+                return {};
+            value = value * 10 + digit(k);
+        }
         static constexpr std::array<double, 4> scale = {0, 0.1, 0.01, 0.001};
         if (fractionDigits > 0)
-            fraction = number(tag, 7, fractionDigits) * scale[fractionDigits];
+            fraction = static_cast<int>(value) * scale[fractionDigits];
     }
-    const double mins = number(tag, 1, 2) * 60.0;
-    const double secs = number(tag, 4, 2);
+    const double mins = static_cast<int>(minuteTens * 10 + minuteOnes) * 60.0;
+    const double secs = static_cast<int>(secondTens * 10 + secondOnes);
     return {true, (mins + secs) + fraction};
+}
+
+bool byTime(const TimelineEntry &a, const TimelineEntry &b)
+{
+    return a.entrytime < b.entrytime;
 }
 
 } // namespace
 
 LineKind classifyLine(std::u16string_view line)
 {
-    const std::u16string_view prefix = line.substr(0, 3);
-    if (prefix == u"[ar")
+    // Most lines open with a time tag, and the first two characters tell them apart.
+    if (line.size() < 3 || line[0] != u'[')
+        return LineKind::body;
+    const char16_t first = line[1];
+    const char16_t second = line[2];
+    if (first == u'a' && second == u'r')
         return LineKind::artist;
-    if (prefix == u"[ti")
+    if (first == u't' && second == u'i')
         return LineKind::title;
-    if (prefix == u"[al")
+    if (first == u'a' && second == u'l')
         return LineKind::album;
-    if (prefix == u"[by" || prefix == u"[of")
+    if ((first == u'b' && second == u'y') || (first == u'o' && second == u'f'))
         return LineKind::dropped;
     return LineKind::body;
 }
@@ -274,14 +281,43 @@ void Workspace::reserveFor(std::u16string_view text)
     // text: tables of that size never have to grow, and a large text's tables are not copied
     // from block to block as they would be when grown by doubling. The room that is never used is
     // never touched either.
+    // Counted without a branch, in blocks of a fixed length that the compiler turns into vector
+    // instructions: each CR and each LF ends a line, except the CR of a CR LF.
+    constexpr std::size_t block = 64;
+    const char16_t *const units = text.data();
+    const std::size_t size = text.size();
     std::size_t brackets = 0;
     std::size_t lineEnds = 0;
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        const char16_t c = text[k];
-        brackets += c == u'[';
-        // A CR LF ends one line.
-        lineEnds += c == u'\n' || (c == u'\r' && (k + 1 == text.size() || text[k + 1] != u'\n'));
+    std::size_t pairs = 0;
+    const auto count = [&](std::size_t from, std::size_t length) {
+        for (std::size_t k = from; k < from + length; ++k) {
+            const char16_t c = units[k];
+            brackets += static_cast<std::size_t>(c == u'[');
+            lineEnds += static_cast<std::size_t>(c == u'\r') + static_cast<std::size_t>(c == u'\n');
+            pairs += static_cast<std::size_t>(c == u'\r') &
+                static_cast<std::size_t>(k + 1 < size && units[k + 1] == u'\n');
+        }
+    };
+    std::size_t k = 0;
+    for (; k + block < size; k += block) {
+        // Counts as wide as the characters, so that a vector holds as many of each.
+        std::uint16_t blockBrackets = 0;
+        std::uint16_t blockEnds = 0;
+        std::uint16_t blockPairs = 0;
+        for (std::size_t j = 0; j < block; ++j) {
+            const char16_t c = units[k + j];
+            const auto cr = static_cast<std::uint16_t>(c == u'\r');
+            blockBrackets = static_cast<std::uint16_t>(blockBrackets + (c == u'['));
+            blockEnds = static_cast<std::uint16_t>(blockEnds + cr + (c == u'\n'));
+            blockPairs =
+                static_cast<std::uint16_t>(blockPairs + (cr & (units[k + j + 1] == u'\n')));
+        }
+        brackets += blockBrackets;
+        lineEnds += blockEnds;
+        pairs += blockPairs;
     }
+    count(k, size - k);
+    lineEnds -= pairs;
     tags_.reserve(brackets);
     lines_.reserve(lineEnds + 1);
 }
@@ -357,11 +393,15 @@ void Workspace::splitAt(std::size_t offset, std::size_t length)
     // A line of many tags gets room for all it can hold at once, where doubling the room as it
     // fills would need three times the tags' size for a moment; otherwise the room doubles as
     // ever. Each tag takes at least 7 characters and opens with a "[".
-    const std::size_t most =
-        std::min<std::size_t>(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), u'[')),
-                              rest.size() / (nearestClose + 1));
-    if (most > tags_.capacity() - tags_.size())
-        tags_.reserve(std::max(tags_.size() + most, 2 * tags_.capacity()));
+    // The brackets are counted only where the room might not do.
+    const std::size_t room = tags_.capacity() - tags_.size();
+    if (rest.size() / (nearestClose + 1) > room) {
+        const std::size_t most = std::min<std::size_t>(
+            static_cast<std::size_t>(std::count(rest.begin(), rest.end(), u'[')),
+            rest.size() / (nearestClose + 1));
+        if (most > room)
+            tags_.reserve(std::max(tags_.size() + most, 2 * tags_.capacity()));
+    }
     for (;;) {
         // A "[" in the last position cannot open a tag and is not looked for. A line without a
         // "[" stays stored with the tags it has, none at all on the first pass.
@@ -499,89 +539,117 @@ void Workspace::sortbytime()
     settle();
     // Entries of equal time keep the order in which they were gathered, by body line first and
     // by tag within a line, as a sort that only ever exchanges neighbours out of order would leave
-    // them. Times are never negative, so their bit patterns order as the times do, and a
-    // least-significant-digit radix sort on those bits, stable at every pass, gives that order in
-    // linear time.
+    // them.
     // Below a few thousand entries the radix sort's fixed cost (its count table) outweighs what it
     // saves, and a merge sort, stable too, gives the same order.
     constexpr std::size_t radixFrom = 4096;
     if (entries_.size() < radixFrom) {
-        std::stable_sort(entries_.begin(), entries_.end(),
-                         [](const TimelineEntry &a, const TimelineEntry &b) {
-                             return a.entrytime < b.entrytime;
-                         });
+        std::stable_sort(entries_.begin(), entries_.end(), byTime);
         return;
     }
-    if (parallelism_.splits(entries_.size())) {
-        radixSortInParallel();
+    sortByMilliseconds(parallelism_.splits(entries_.size()) ? parallelism_.threads : 1);
+}
+
+void Workspace::sortByMilliseconds(std::size_t threads)
+{
+    // A least-significant-digit radix sort, stable at every pass, on each time rounded to whole
+    // milliseconds: a tag's time has two digits of minutes and of seconds, so these keys take
+    // two passes where the times' 64 bits would take four or more. Rounding never reverses two
+    // times, so the keys' order is the times' order except within a millisecond, where times
+    // written differently may still differ in their last bits (3 × 0.1 is not 0.3 in binary);
+    // such a run, left in gathering order by the radix sort, is then sorted by time, stably.
+    const std::size_t size = entries_.size();
+    std::vector<double> latest(threads);
+    inParallel(threads, threads, [&](std::size_t run) {
+        double time = 0;
+        for (std::size_t k = partStart(size, threads, run); k < partStart(size, threads, run + 1);
+             ++k)
+            time = std::max(time, entries_[k].entrytime);
+        latest[run] = time;
+    });
+    const double last = *std::max_element(latest.begin(), latest.end());
+    // Milliseconds are counted in 32 bits; later times, which no tag can give, are sorted by the
+    // bits of the times themselves, whose order is the times' order since none is negative.
+    constexpr double latestInMilliseconds = 4e6;
+    if (last >= latestInMilliseconds) {
+        radixSort(threads, 64, [](const TimelineEntry &entry) {
+            assert(entry.entrytime >= 0);
+            return std::bit_cast<std::uint64_t>(entry.entrytime);
+        });
         return;
     }
-    static_assert(sizeof(double) == sizeof(std::uint64_t));
-    constexpr unsigned digitBits = 16;
-    constexpr std::size_t buckets = std::size_t {1} << digitBits;
-    const auto key = [](const TimelineEntry &entry) {
+    const auto milliseconds = [](const TimelineEntry &entry) {
         assert(entry.entrytime >= 0);
-        return std::bit_cast<std::uint64_t>(entry.entrytime);
+        return static_cast<std::uint64_t>(entry.entrytime * 1000.0 + 0.5);
     };
-    std::vector<TimelineEntry> sorted(entries_.size());
-    std::vector<std::size_t> count(buckets);
-    for (unsigned shift = 0; shift < 64; shift += digitBits) {
-        std::fill(count.begin(), count.end(), 0);
-        for (const TimelineEntry &entry : entries_)
-            ++count[(key(entry) >> shift) & (buckets - 1)];
-        // A digit that all keys share leaves the order as it is.
-        if (std::find(count.begin(), count.end(), entries_.size()) != count.end())
+    radixSort(threads, static_cast<unsigned>(std::bit_width(milliseconds({last, 0}))),
+              milliseconds);
+    // Neighbours out of order stand only within a millisecond; most timelines have none.
+    std::vector<char> disordered(threads);
+    inParallel(threads, threads, [&](std::size_t run) {
+        const std::size_t end = std::min(size - 1, partStart(size, threads, run + 1));
+        for (std::size_t k = partStart(size, threads, run); k < end; ++k) {
+            if (entries_[k].entrytime > entries_[k + 1].entrytime) {
+                disordered[run] = 1;
+                return;
+            }
+        }
+    });
+    if (std::find(disordered.begin(), disordered.end(), 1) == disordered.end())
+        return;
+    for (std::size_t k = 0; k + 1 < size; ++k) {
+        if (entries_[k].entrytime <= entries_[k + 1].entrytime)
             continue;
-        std::size_t position = 0;
-        for (std::size_t &bucket : count)
-            position += std::exchange(bucket, position);
-        for (const TimelineEntry &entry : entries_)
-            sorted[count[(key(entry) >> shift) & (buckets - 1)]++] = entry;
-        entries_.swap(sorted);
+        const std::uint64_t key = milliseconds(entries_[k]);
+        std::size_t first = k;
+        while (first > 0 && milliseconds(entries_[first - 1]) == key)
+            --first;
+        std::size_t end = k + 2;
+        while (end < size && milliseconds(entries_[end]) == key)
+            ++end;
+        const auto begin = entries_.begin();
+        std::stable_sort(begin + static_cast<std::ptrdiff_t>(first),
+                         begin + static_cast<std::ptrdiff_t>(end), byTime);
+        k = end - 1;
     }
 }
 
-void Workspace::radixSortInParallel()
+template<typename Key> void Workspace::radixSort(std::size_t threads, unsigned bits, Key key)
 {
-    // The same least-significant-digit radix sort, each pass split over the threads: every thread
-    // counts the digits of its own run of entries, and places them after those of the same digit
-    // in the runs before its own, so that every pass stays stable.
-    constexpr unsigned digitBits = 16;
+    // Each pass split over the threads: every thread counts the digits of its own run of
+    // entries, and places them after those of the same digit in the runs before its own, so that
+    // every pass stays stable. The count table of a thread fits the processor's nearest cache.
+    constexpr unsigned digitBits = 12;
     constexpr std::size_t buckets = std::size_t {1} << digitBits;
-    const auto key = [](const TimelineEntry &entry) {
-        assert(entry.entrytime >= 0);
-        return std::bit_cast<std::uint64_t>(entry.entrytime);
-    };
     const std::size_t size = entries_.size();
-    const std::size_t runs = parallelism_.threads;
     std::vector<TimelineEntry> sorted(size);
-    std::vector<std::size_t> count(runs * buckets);
-    for (unsigned shift = 0; shift < 64; shift += digitBits) {
+    std::vector<std::size_t> count(threads * buckets);
+    for (unsigned shift = 0; shift < bits; shift += digitBits) {
         const auto digit = [&](const TimelineEntry &entry) {
             return static_cast<std::size_t>((key(entry) >> shift) & (buckets - 1));
         };
-        inParallel(runs, runs, [&](std::size_t run) {
+        inParallel(threads, threads, [&](std::size_t run) {
             std::size_t *const counts = count.data() + run * buckets;
             std::fill(counts, counts + buckets, 0);
-            for (std::size_t k = partStart(size, runs, run); k < partStart(size, runs, run + 1);
-                 ++k)
+            for (std::size_t k = partStart(size, threads, run);
+                 k < partStart(size, threads, run + 1); ++k)
                 ++counts[digit(entries_[k])];
         });
         bool shared = false;
         std::size_t position = 0;
         for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
             const std::size_t first = position;
-            for (std::size_t run = 0; run < runs; ++run)
+            for (std::size_t run = 0; run < threads; ++run)
                 position += std::exchange(count[run * buckets + bucket], position);
             shared = shared || position - first == size;
         }
         // A digit that all keys share leaves the order as it is.
         if (shared)
             continue;
-        inParallel(runs, runs, [&](std::size_t run) {
+        inParallel(threads, threads, [&](std::size_t run) {
             std::size_t *const next = count.data() + run * buckets;
-            for (std::size_t k = partStart(size, runs, run); k < partStart(size, runs, run + 1);
-                 ++k)
+            for (std::size_t k = partStart(size, threads, run);
+                 k < partStart(size, threads, run + 1); ++k)
                 sorted[next[digit(entries_[k])]++] = entries_[k];
         });
         entries_.swap(sorted);

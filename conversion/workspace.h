@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <span>
 #include <string>
@@ -141,6 +142,34 @@ enum class LineKind {
 // short to have a value give an empty one.
 [[nodiscard]] std::u16string_view headerValue(std::u16string_view line);
 
+// Where the first CR or LF of `text` stands from `from` on; the size of `text` when none does.
+[[nodiscard]] inline std::size_t lineEndFrom(std::u16string_view text, std::size_t from)
+{
+    // Four characters at a time: a word in which no character is below U+000E holds no line end.
+    // A character below 0x8000 that is 14 or more takes nothing from the top bit of its lane
+    // when 14 is subtracted, and one of 0x8000 or more has the top bit set in the word itself.
+    constexpr std::uint64_t fourteens = 0x000E'000E'000E'000E;
+    constexpr std::uint64_t topBits = 0x8000'8000'8000'8000;
+    constexpr std::size_t step = sizeof(std::uint64_t) / sizeof(char16_t);
+    const std::size_t size = text.size();
+    std::size_t k = from;
+    for (; k + step <= size; k += step) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + k, sizeof word);
+        if (((word - fourteens) & ~word & topBits) == 0)
+            continue;
+        for (std::size_t j = k; j < k + step; ++j) {
+            if (text[j] == u'\r' || text[j] == u'\n')
+                return j;
+        }
+    }
+    for (; k < size; ++k) {
+        if (text[k] == u'\r' || text[k] == u'\n')
+            return k;
+    }
+    return size;
+}
+
 // Calls `onLine` with each line of a decoded text, in order. CR LF, CR and a lone LF each end a
 // line; the line end is not part of the line, and a line end after the last line gives no extra
 // empty line.
@@ -149,9 +178,7 @@ template<typename Online> void forLines(std::u16string_view text, Online &&onLin
     const std::size_t size = text.size();
     std::size_t start = 0;
     while (start < size) {
-        std::size_t end = start;
-        while (end < size && text[end] != u'\r' && text[end] != u'\n')
-            ++end;
+        const std::size_t end = lineEndFrom(text, start);
         onLine(text.substr(start, end - start));
         if (end == size)
             return;
@@ -252,7 +279,9 @@ private:
     void splitAt(std::size_t offset, std::size_t length);
     void writeResult() const;
     void settle() const;
-    void radixSortInParallel();
+    // Sorts the timeline on `threads` threads; one runs the single-threaded path.
+    void sortByMilliseconds(std::size_t threads);
+    template<typename Key> void radixSort(std::size_t threads, unsigned bits, Key key);
     void collectInParallel();
 
     // Every line the workspace has read, so that stored lines and tags can point into it.

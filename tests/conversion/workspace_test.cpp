@@ -598,10 +598,14 @@ TEST_P(SortOrder, isTheOrderOfNeighbourExchanges)
 {
     // The order a sort that exchanges neighbours only when the first is strictly later leaves:
     // equal times keep their gathering order. Checked on random times with many ties, for a
-    // timeline short enough to be merge-sorted and one long enough to be radix-sorted.
+    // timeline short enough to be merge-sorted and one long enough to be radix-sorted. Times of
+    // whole tenths are written with one, two or three digits after the point, which gives times
+    // of one millisecond that differ in their last bits ("[00:00.3]" is 3 × 0.1, a little more
+    // than "[00:00.30]").
     const int linecount = GetParam();
     std::mt19937 random(7);
     std::uniform_int_distribution<int> centiseconds(0, linecount);
+    std::uniform_int_distribution<int> fractionDigits(1, 3);
     const auto twoDigits = [](int value) {
         return std::u16string {static_cast<char16_t>(u'0' + value / 10),
                                static_cast<char16_t>(u'0' + value % 10)};
@@ -610,9 +614,16 @@ TEST_P(SortOrder, isTheOrderOfNeighbourExchanges)
     for (int line = 0; line < linecount; ++line) {
         std::u16string text;
         for (int tag = 0; tag < 1 + line % 3; ++tag) {
-            const int value = centiseconds(random);
+            const int value = centiseconds(random) / 10 * 10 + (line % 4 == 0 ? 5 : 0);
+            std::u16string fraction = twoDigits(value % 100);
+            if (value % 10 == 0) {
+                const int digits = fractionDigits(random);
+                fraction = digits == 1 ? fraction.substr(0, 1)
+                    : digits == 2      ? fraction
+                                       : fraction + u"0";
+            }
             text += u"[" + twoDigits(value / 6000) + u":" + twoDigits(value / 100 % 60) + u"." +
-                twoDigits(value % 100) + u"]";
+                fraction + u"]";
         }
         text += u"line " + decimal(static_cast<std::uint64_t>(line));
         lines.push_back(text);

@@ -20,9 +20,9 @@ namespace {
 using namespace quillamy;
 using files::Encoding;
 
-// Many lines with equal times among them (so that stability shows), tags that fail the check,
-// lines with text before their tags, lines with no text, a lone surrogate and characters that
-// GB18030 encodes in four bytes.
+// Many lines with equal times among them (so that stability shows), times that differ only in
+// their last bits, tags that fail the check, lines with text before their tags, lines with no
+// text, a lone surrogate and characters that GB18030 encodes in four bytes.
 std::u16string mixedLyric(std::u16string_view oddLineEnd)
 {
     // Header lines stand at the start and among the body lines, so that every part has some.
@@ -48,6 +48,10 @@ std::u16string mixedLyric(std::u16string_view oddLineEnd)
             break;
         case 2:
             text += u"[00:" + two(next(60)) + u"]\r\n";
+            break;
+        case 3:
+            // Times of one millisecond that differ in their last bits: 3 × 0.1 is not 0.3.
+            text += u"[00:" + two(next(60)) + (next(2) == 0 ? u".3]" : u".30]") + u"一毫秒\r\n";
             break;
         default:
             for (std::uint32_t tag = 0, tags = 1 + next(4); tag < tags; ++tag)

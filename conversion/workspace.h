@@ -281,7 +281,7 @@ private:
     void settle() const;
     // Sorts the timeline on `threads` threads; one runs the single-threaded path.
     void sortByMilliseconds(std::size_t threads);
-    template<typename Key> void radixSort(std::size_t threads, unsigned bits, Key key);
+    template<typename Key> void sortByKey(std::size_t threads, unsigned bits, Key key);
     void collectInParallel();
 
     // Every line the workspace has read, so that stored lines and tags can point into it.

@@ -32,9 +32,9 @@ namespace {
 
 // Bytes are handed on once this many have gathered.
 constexpr std::size_t piece = std::size_t {1} << 20;
-// On several threads, each gathers the lines of at most this many entries at a time, and of
+// On several threads, each writes the lines of at most this many entries at a time, and of
 // enough for every thread to have a few blocks.
-constexpr std::size_t largestBlock = std::size_t {1} << 16;
+constexpr std::size_t largestBlock = std::size_t {1} << 14;
 constexpr std::size_t smallestBlock = 256;
 
 // The encoded text of every stored line that has tags. The lines are cut into runs of `perPart`
@@ -115,35 +115,45 @@ void gather(const EncodedLines &lines, std::span<const conversion::TimelineEntry
     }
 }
 
+// The entries of a large timeline, split over the threads: in rounds of blocks, each block's
+// lines written out as text and encoded whole on a thread of its own, and handed on in order.
+// Every stored line is encoded once for each of its entries here, but no encoded copy of all the
+// lines is held, which for a file of hundreds of megabytes would be a good part of its size.
+files::Outcome<void> writeEntriesInParallel(const conversion::Workspace &workspace,
+                                            files::Encoding encoding, const ByteSink &sink)
+{
+    const std::vector<conversion::TimelineEntry> &entries = workspace.entries();
+    const std::size_t threads = workspace.parallelism().threads;
+    const std::size_t entriesPerBlock =
+        std::clamp(entries.size() / (threads * 4), smallestBlock, largestBlock);
+    std::vector<std::u16string> texts(threads);
+    std::vector<std::string> blocks(threads);
+    for (std::size_t first = 0; first < entries.size(); first += threads * entriesPerBlock) {
+        const std::size_t count =
+            std::min(threads, (entries.size() - first + entriesPerBlock - 1) / entriesPerBlock);
+        conversion::inParallel(threads, count, [&](std::size_t block) {
+            const std::size_t from = first + block * entriesPerBlock;
+            const std::size_t to = std::min(entries.size(), from + entriesPerBlock);
+            std::u16string &text = texts[block];
+            text.clear();
+            for (std::size_t k = from; k < to; ++k)
+                text.append(workspace.entrytext(entries[k])).append(u"\r\n");
+            blocks[block].clear();
+            files::Encoder(encoding).append(text, blocks[block]);
+        });
+        for (std::size_t block = 0; block < count; ++block) {
+            if (files::Outcome<void> taken = sink(blocks[block]); !taken)
+                return taken;
+        }
+    }
+    return {};
+}
+
+// The entries of a timeline on one thread, from the lines encoded once each.
 files::Outcome<void> writeEntries(const conversion::Workspace &workspace, const EncodedLines &lines,
                                   const ByteSink &sink)
 {
     const std::vector<conversion::TimelineEntry> &entries = workspace.entries();
-    const conversion::Parallelism parallelism = workspace.parallelism();
-    if (parallelism.splits(entries.size())) {
-        // Rounds of blocks, gathered at once and handed on in order.
-        const std::size_t threads = parallelism.threads;
-        const std::size_t entriesPerBlock =
-            std::clamp(entries.size() / (threads * 4), smallestBlock, largestBlock);
-        std::vector<std::string> blocks(threads);
-        for (std::size_t first = 0; first < entries.size(); first += threads * entriesPerBlock) {
-            const std::size_t count =
-                std::min(threads, (entries.size() - first + entriesPerBlock - 1) / entriesPerBlock);
-            conversion::inParallel(threads, count, [&](std::size_t block) {
-                const std::size_t from = first + block * entriesPerBlock;
-                blocks[block].clear();
-                gather(lines,
-                       std::span(entries).subspan(from,
-                                                  std::min(entriesPerBlock, entries.size() - from)),
-                       blocks[block]);
-            });
-            for (std::size_t block = 0; block < count; ++block) {
-                if (files::Outcome<void> taken = sink(blocks[block]); !taken)
-                    return taken;
-            }
-        }
-        return {};
-    }
     // The longest line fits beside a full piece, so the buffer is made once.
     std::string buffer(piece + lines.longest() + 2, '\0');
     char *const first = buffer.data();
@@ -168,13 +178,18 @@ files::Outcome<void> writeEntries(const conversion::Workspace &workspace, const 
 files::Outcome<void> writeResultFile(const conversion::Workspace &workspace,
                                      files::Encoding encoding, const ByteSink &sink)
 {
-    const EncodedLines lines(workspace, encoding);
     std::string head;
     files::Encoder(encoding).append(workspace.txthead(), head);
     if (files::Outcome<void> taken = sink(head); !taken)
         return taken;
-    if (files::Outcome<void> taken = writeEntries(workspace, lines, sink); !taken)
-        return taken;
+    if (workspace.parallelism().splits(workspace.entries().size())) {
+        if (files::Outcome<void> taken = writeEntriesInParallel(workspace, encoding, sink); !taken)
+            return taken;
+    } else {
+        const EncodedLines lines(workspace, encoding);
+        if (files::Outcome<void> taken = writeEntries(workspace, lines, sink); !taken)
+            return taken;
+    }
     return sink("\r\n");
 }
 

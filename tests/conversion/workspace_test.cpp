@@ -591,20 +591,30 @@ TEST(Timeline, ordersEveryValidTagByTime)
     }
 }
 
-class SortOrder : public testing::TestWithParam<int>
+struct SortCase
+{
+    const char *name;
+    int linecount; // of one, two or three tags each
+    std::size_t threads;
+
+    friend void PrintTo(const SortCase &row, std::ostream *out) { *out << row.name; }
+};
+
+class SortOrder : public testing::TestWithParam<SortCase>
 { };
 
 TEST_P(SortOrder, isTheOrderOfNeighbourExchanges)
 {
     // The order a sort that exchanges neighbours only when the first is strictly later leaves:
     // equal times keep their gathering order. Checked on random times with many ties, for a
-    // timeline short enough to be merge-sorted and one long enough to be radix-sorted. Times of
-    // whole tenths are written with one, two or three digits after the point, which gives times
-    // of one millisecond that differ in their last bits ("[00:00.3]" is 3 × 0.1, a little more
-    // than "[00:00.30]").
-    const int linecount = GetParam();
+    // timeline short enough to be merge-sorted, one long enough to be radix-sorted and one so long
+    // that it is sorted in halves, on one thread and on several. Times of whole tenths are written
+    // with one, two or three digits after the point, which gives times of one millisecond that
+    // differ in their last bits ("[00:00.3]" is 3 × 0.1, a little more than "[00:00.30]").
+    const int linecount = GetParam().linecount;
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> centiseconds(0, linecount);
+    // Up to 99:59.99.
+    std::uniform_int_distribution<int> centiseconds(0, std::min(linecount, 599999));
     std::uniform_int_distribution<int> fractionDigits(1, 3);
     const auto twoDigits = [](int value) {
         return std::u16string {static_cast<char16_t>(u'0' + value / 10),
@@ -632,6 +642,7 @@ TEST_P(SortOrder, isTheOrderOfNeighbourExchanges)
     for (const std::u16string &line : lines)
         file += line + u"\r\n";
     Workspace workspace;
+    workspace.setParallelism({.threads = GetParam().threads, .splitFrom = 1000});
     workspace.convert(file);
 
     // Gather as the file gives them, then exchange neighbours as long as any are out of order.
@@ -645,22 +656,36 @@ TEST_P(SortOrder, isTheOrderOfNeighbourExchanges)
         for (const TimeTag &tag : workspace.tags(line))
             expected.push_back({tag.tagtime, workspace.linetext(line)});
     }
-    for (std::size_t i = expected.size(); i >= 2; --i) {
-        for (std::size_t j = 0; j + 1 < i; ++j) {
-            if (expected[j].time > expected[j + 1].time)
-                std::swap(expected[j], expected[j + 1]);
+    // Too many for that on the long timelines, where a stable sort by time, which leaves the same
+    // order, stands in.
+    if (expected.size() <= 10000) {
+        for (std::size_t i = expected.size(); i >= 2; --i) {
+            for (std::size_t j = 0; j + 1 < i; ++j) {
+                if (expected[j].time > expected[j + 1].time)
+                    std::swap(expected[j], expected[j + 1]);
+            }
         }
+    } else {
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Entry &a, const Entry &b) { return a.time < b.time; });
     }
     ASSERT_EQ(workspace.entries().size(), expected.size());
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-        EXPECT_EQ(workspace.entries()[k].entrytime, expected[k].time) << k;
-        EXPECT_EQ(workspace.entrytext(workspace.entries()[k]), expected[k].text) << k;
+    std::size_t wrong = 0;
+    for (std::size_t k = 0; k < expected.size() && wrong < 10; ++k) {
+        const bool same = workspace.entries()[k].entrytime == expected[k].time &&
+            workspace.entrytext(workspace.entries()[k]) == expected[k].text;
+        EXPECT_TRUE(same) << "entry " << k;
+        wrong += same ? 0 : 1;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Timelines, SortOrder, testing::Values(400, 4000),
-                         [](const testing::TestParamInfo<int> &row) {
-                             return "Entries" + std::to_string(row.param);
+INSTANTIATE_TEST_SUITE_P(Timelines, SortOrder,
+                         testing::Values(SortCase {"mergeSorted", 400, 1},
+                                         SortCase {"radixSorted", 4000, 1},
+                                         SortCase {"sortedInHalves", 600000, 1},
+                                         SortCase {"sortedInHalvesOnFourThreads", 600000, 4}),
+                         [](const testing::TestParamInfo<SortCase> &row) {
+                             return row.param.name;
                          });
 
 TEST(Conversion, repeatedConversionGivesTheSameResult)

@@ -3,6 +3,7 @@
 #include "conversion/report.h"
 #include "output/lyricfile.h"
 #include "platform/desktop/fonts.h"
+#include "platform/desktop/memory.h"
 #include "platform/desktop/paths.h"
 #include "platform/desktop/userinterface.h"
 #include "version.h"
@@ -39,6 +40,23 @@
 namespace quillamy::windows {
 
 namespace {
+
+// The result text, as the workspace would write it out: the header block and a line for every
+// timeline entry. Written straight into the pane's string, so that the workspace holds no copy of
+// its own of what is the largest text of a conversion.
+QString resultText(const conversion::Workspace &workspace)
+{
+    constexpr QStringView lineEnd = u"\r\n";
+    qsizetype size = static_cast<qsizetype>(workspace.txthead().size());
+    for (const conversion::TimelineEntry &entry : workspace.entries())
+        size += static_cast<qsizetype>(workspace.entrytext(entry).size()) + lineEnd.size();
+    QString text;
+    text.reserve(size);
+    text.append(desktop::qtView(workspace.txthead()));
+    for (const conversion::TimelineEntry &entry : workspace.entries())
+        text.append(desktop::qtView(workspace.entrytext(entry))).append(lineEnd);
+    return text;
+}
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, QRect place)
 {
@@ -302,6 +320,7 @@ void Form1::loadLyric(const QString &path)
 void Form1::showLyric(const files::DecodedText &lyric)
 {
     text1_->setText(desktop::qtText(previewText(lyric.text)));
+    desktop::giveBackFreeMemory();
     const QString codePage =
         codePage_ ? desktop::qtText(codePage_->displayName()) : codePageName(lyric.encoding);
     text1_->setToolTip(codePage_ ? QStringLiteral("编码：%1").arg(codePage)
@@ -343,7 +362,11 @@ void Form1::resetall()
 
 void Form1::command2Click()
 {
-    if (guarded(QStringLiteral("无法转换歌词文件“%1”").arg(lrcpath_), [this] { convertLyric(); }))
+    const bool converted =
+        guarded(QStringLiteral("无法转换歌词文件“%1”").arg(lrcpath_), [this] { convertLyric(); });
+    // What the reading and the conversion used on the way, and the texts shown before.
+    desktop::giveBackFreeMemory();
+    if (converted)
         return;
     // A conversion broken off leaves no result to show or write.
     workspace_.resetall();
@@ -362,7 +385,7 @@ void Form1::convertLyric()
         tell(unreadableLyric(lrcpath_, converted.error()));
         return;
     }
-    text2_->setText(desktop::qtText(workspace_.txtall()));
+    text2_->setText(resultText(workspace_));
     command3_->setEnabled(true);
 
     const std::size_t wrongcount = workspace_.problems().wrongcount();

@@ -165,6 +165,9 @@ int main(int argc, char **argv)
             desktop::filesystemPath(state.directory.filePath(QStringLiteral("settings")))));
     state.form1->show();
     QCoreApplication::processEvents();
+    // What the program holds with its window shown and no file loaded: its libraries, fonts and
+    // widgets, and what this benchmark keeps of its own.
+    const long before = residentKib();
     std::printf("large lyric file: %zu bytes, %zu body lines, %zu time tags\n", state.bytes.size(),
                 quillamy::bench::largeBodyLines, quillamy::bench::largeTags);
     std::printf("problem window: %zu problems\n", state.problems.problems().wrongcount());
@@ -183,8 +186,15 @@ int main(int argc, char **argv)
     if (collector.seconds.count("convertCommand") != 0)
         std::printf("convert click: %.3f ms (median)\n", collector.seconds["convertCommand"]);
     const long resident = residentKib();
+    const auto timesTheFile = [&state](long kib) {
+        return static_cast<double>(kib) * 1024 / static_cast<double>(state.bytes.size());
+    };
+    std::printf("memory before a file is loaded: %ld KiB, %.1f times the file\n", before,
+                timesTheFile(before));
     std::printf("memory after a conversion: %ld KiB, %.1f times the file\n", resident,
-                static_cast<double>(resident) * 1024 / static_cast<double>(state.bytes.size()));
+                timesTheFile(resident));
+    std::printf("memory that the loaded and converted file holds: %ld KiB, %.1f times the file\n",
+                resident - before, timesTheFile(resident - before));
 
     const double engineTime = collector.seconds["engine"];
     if (engineTime > 0) {

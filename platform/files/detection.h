@@ -13,10 +13,10 @@ namespace quillamy::files::detection {
 
 // How much of a file detection looks at, so that the largest files cost no more to detect than
 // small ones: the zero bytes of UTF-16 are counted in the prefix. The detector, which takes about
-// a microsecond for every three bytes, reads a shorter sample from the first byte that is not
-// ASCII: some hundred lines of lyrics, where its first guess is right from three lines on.
+// a microsecond for every two or three bytes, reads a shorter sample from the first byte that is
+// not ASCII: some thirty lines of lyrics, where its first guess is right from three lines on.
 inline constexpr std::size_t prefixSize = 64 * 1024;
-inline constexpr std::size_t sampleSize = 4 * 1024;
+inline constexpr std::size_t sampleSize = 2 * 1024;
 
 struct ByteOrderMark
 {

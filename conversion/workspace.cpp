@@ -491,7 +491,26 @@ void Workspace::splitAt(std::size_t offset, std::size_t length)
 
 void Workspace::checktags()
 {
-    for (const StoredLine &line : lines_) {
+    if (!parallelism_.splits(tags_.size())) {
+        checkLines(0, lines_.size(), log_);
+        return;
+    }
+    // The stored lines in runs, each logging into a log of its own; the logs are then put
+    // together in the order of the runs, which is the order of one thread.
+    const std::size_t runs = parallelism_.threads;
+    std::vector<ProblemLog> logs(runs);
+    inParallel(runs, runs, [&](std::size_t run) {
+        checkLines(partStart(lines_.size(), runs, run), partStart(lines_.size(), runs, run + 1),
+                   logs[run]);
+    });
+    for (const ProblemLog &log : logs)
+        log_.append(log);
+}
+
+void Workspace::checkLines(std::size_t first, std::size_t end, ProblemLog &log)
+{
+    for (std::size_t index = first; index < end; ++index) {
+        const StoredLine &line = lines_[index];
         for (std::size_t n = 0; n < line.tagcount; ++n) {
             TimeTag &tag = tags_[line.firstTag + n];
             const TagTime time = timeTag(tagtext(tag));
@@ -500,7 +519,7 @@ void Workspace::checktags()
                 tag.tagtime = time.seconds;
                 continue;
             }
-            log_.badTag(static_cast<std::uint64_t>(tag.tagline), n + 1, tagtext(tag), tag.offset);
+            log.badTag(static_cast<std::uint64_t>(tag.tagline), n + 1, tagtext(tag), tag.offset);
         }
     }
 }

@@ -276,6 +276,8 @@ private:
     // of another's text, that text.
     [[nodiscard]] std::u16string_view source() const;
     void readAt(std::size_t offset, std::size_t length);
+    // The check of the tags of stored lines `first` to `end`, their problems logged in `log`.
+    void checkLines(std::size_t first, std::size_t end, ProblemLog &log);
     void splitAt(std::size_t offset, std::size_t length);
     void writeResult() const;
     void settle() const;

@@ -73,7 +73,7 @@ struct DecodedText
 
 // Decodes bytes in the code page they show: a byte-order mark (UTF-8, UTF-16, UTF-32) decides;
 // then UTF-16 without a mark, which the pattern of zero bytes in the first 64 KiB shows; then
-// valid UTF-8. Other bytes go to ICU's charset detector, on a sample of 4 KiB, which may name
+// valid UTF-8. Other bytes go to ICU's charset detector, on a sample of 2 KiB, which may name
 // UTF-8 (with a few stray bytes), Big5, Shift_JIS, EUC-JP or EUC-KR; each of them is taken only
 // when the detector is clearly surer of it than of GB18030 and the sample decodes in it without a
 // fault. Everything else is GB18030 (see platform/files/detection.h). The mark is not part of the

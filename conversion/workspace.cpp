@@ -636,10 +636,11 @@ void Workspace::sortByMilliseconds(std::size_t threads)
         latest[run] = time;
     });
     const double last = *std::max_element(latest.begin(), latest.end());
-    // Milliseconds are counted in 32 bits; later times, which no tag can give, are sorted by the
-    // bits of the times themselves, whose order is the times' order since none is negative.
-    constexpr double latestInMilliseconds = 4e6;
-    if (last >= latestInMilliseconds) {
+    // Milliseconds are counted in 32 bits, which hold those of 4,000,000 seconds; later times,
+    // which no tag can give, are sorted by the bits of the times themselves, whose order is the
+    // times' order since none is negative.
+    constexpr double latestSeconds = 4e6;
+    if (last >= latestSeconds) {
         sortByKey(threads, 64, [](const TimelineEntry &entry) {
             assert(entry.entrytime >= 0);
             return std::bit_cast<std::uint64_t>(entry.entrytime);

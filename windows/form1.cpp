@@ -315,12 +315,13 @@ void Form1::loadLyric(const QString &path)
         command2_->setEnabled(true);
         showLyric(*lyric);
     });
+    // The decoded text is gone now that the preview holds what it shows of it.
+    desktop::giveBackFreeMemory();
 }
 
 void Form1::showLyric(const files::DecodedText &lyric)
 {
     text1_->setText(desktop::qtText(previewText(lyric.text)));
-    desktop::giveBackFreeMemory();
     const QString codePage =
         codePage_ ? desktop::qtText(codePage_->displayName()) : codePageName(lyric.encoding);
     text1_->setToolTip(codePage_ ? QStringLiteral("编码：%1").arg(codePage)
@@ -341,13 +342,17 @@ void Form1::showLyric(const files::DecodedText &lyric)
 void Form1::chooseCodePage(output::ChosenCodePage codePage)
 {
     codePage_ = std::move(codePage);
-    const files::Outcome<files::DecodedText> lyric =
-        output::readLyric(desktop::filesystemPath(lrcpath_), codePage_);
-    if (!lyric) {
-        tell(unreadableLyric(lrcpath_, lyric.error()));
-        return;
+    {
+        const files::Outcome<files::DecodedText> lyric =
+            output::readLyric(desktop::filesystemPath(lrcpath_), codePage_);
+        if (!lyric) {
+            tell(unreadableLyric(lrcpath_, lyric.error()));
+            return;
+        }
+        showLyric(*lyric);
     }
-    showLyric(*lyric);
+    // The decoded text is gone now that the preview holds what it shows of it.
+    desktop::giveBackFreeMemory();
 }
 
 void Form1::resetall()
@@ -362,17 +367,16 @@ void Form1::resetall()
 
 void Form1::command2Click()
 {
-    const bool converted =
-        guarded(QStringLiteral("无法转换歌词文件“%1”").arg(lrcpath_), [this] { convertLyric(); });
+    if (!guarded(QStringLiteral("无法转换歌词文件“%1”").arg(lrcpath_),
+                 [this] { convertLyric(); })) {
+        // A conversion broken off leaves no result to show or write.
+        workspace_.resetall();
+        text2_->setText({});
+        command3_->setEnabled(false);
+        command5_->hide();
+    }
     // What the reading and the conversion used on the way, and the texts shown before.
     desktop::giveBackFreeMemory();
-    if (converted)
-        return;
-    // A conversion broken off leaves no result to show or write.
-    workspace_.resetall();
-    text2_->setText({});
-    command3_->setEnabled(false);
-    command5_->hide();
 }
 
 void Form1::convertLyric()

@@ -170,6 +170,11 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
     setMouseTracking(true);
     setAcceptDrops(true);
 
+    constexpr int idleMilliseconds = 1000;
+    giveBackMemory_.setSingleShot(true);
+    giveBackMemory_.setInterval(idleMilliseconds);
+    connect(&giveBackMemory_, &QTimer::timeout, this, [] { desktop::giveBackFreeMemory(); });
+
     text1_->setObjectName(QStringLiteral("Text1"));
     text1_->setGeometry(twips(360, 360, 6135, 3855));
     text1_->setFont(desktop::readableSongti(9));
@@ -315,8 +320,7 @@ void Form1::loadLyric(const QString &path)
         command2_->setEnabled(true);
         showLyric(*lyric);
     });
-    // The decoded text is gone now that the preview holds what it shows of it.
-    desktop::giveBackFreeMemory();
+    giveBackMemory_.start();
 }
 
 void Form1::showLyric(const files::DecodedText &lyric)
@@ -351,8 +355,7 @@ void Form1::chooseCodePage(output::ChosenCodePage codePage)
         }
         showLyric(*lyric);
     }
-    // The decoded text is gone now that the preview holds what it shows of it.
-    desktop::giveBackFreeMemory();
+    giveBackMemory_.start();
 }
 
 void Form1::resetall()
@@ -375,8 +378,7 @@ void Form1::command2Click()
         command3_->setEnabled(false);
         command5_->hide();
     }
-    // What the reading and the conversion used on the way, and the texts shown before.
-    desktop::giveBackFreeMemory();
+    giveBackMemory_.start();
 }
 
 void Form1::convertLyric()

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -127,6 +128,10 @@ private:
     QMenu *encodingMenu_;
     QActionGroup *encodingChoices_;
     QAction *automaticEncoding_;
+    // Gives the heap's free pages back to the system once the program has been idle a moment
+    // after a load or a conversion, which free texts and tables of several times the file's size.
+    // Given back at once, they would have to be faulted in again by the next command.
+    QTimer giveBackMemory_;
 };
 
 } // namespace quillamy::windows

@@ -18,8 +18,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -185,14 +187,18 @@ int main(int argc, char **argv)
                 lines("Text2"));
     if (collector.seconds.count("convertCommand") != 0)
         std::printf("convert click: %.3f ms (median)\n", collector.seconds["convertCommand"]);
+    // The window gives its free memory back once it has been idle a moment.
+    QEventLoop idle;
+    QTimer::singleShot(1500, &idle, &QEventLoop::quit);
+    idle.exec();
     const long resident = residentKib();
     const auto timesTheFile = [&state](long kib) {
         return static_cast<double>(kib) * 1024 / static_cast<double>(state.bytes.size());
     };
     std::printf("memory before a file is loaded: %ld KiB, %.1f times the file\n", before,
                 timesTheFile(before));
-    std::printf("memory after a conversion: %ld KiB, %.1f times the file\n", resident,
-                timesTheFile(resident));
+    std::printf("memory after a conversion, the window idle: %ld KiB, %.1f times the file\n",
+                resident, timesTheFile(resident));
     std::printf("memory that the loaded and converted file holds: %ld KiB, %.1f times the file\n",
                 resident - before, timesTheFile(resident - before));
 

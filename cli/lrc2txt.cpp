@@ -50,7 +50,8 @@ constexpr std::string_view standardOutputName = "标准输出";
 // ahead in one step and asks for transparent huge pages there, so that a few faults of 2 MiB take
 // the place of many; blocks from 4 MiB on are mapped apart, so that the tables and parts that one
 // stage of a large conversion gives back go back to the system at once and the next stage does not
-// find them still held. Where huge pages are not available, nothing changes.
+// find them still held, and each of them asks for huge pages of its own (cli/hugeblocks.cpp).
+// Where huge pages are not available, nothing changes.
 void prepareMemory()
 {
     constexpr int mib = 1 << 20;

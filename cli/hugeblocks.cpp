@@ -48,13 +48,54 @@ void *operator new(std::size_t size)
     }
 }
 
-// The standard forms of delete give the memory back where operator new took it.
+// Every other form that takes or gives back memory without a stricter alignment is replaced
+// too, so that each pair meets in the same place whatever the runtime (a sanitizer's among them)
+// would give for the forms left out.
+void *operator new[](std::size_t size)
+{
+    return ::operator new(size);
+}
+
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept
+{
+    return ::operator new(size, std::nothrow);
+}
+
 void operator delete(void *memory) noexcept
 {
     std::free(memory);
 }
 
+void operator delete[](void *memory) noexcept
+{
+    std::free(memory);
+}
+
 void operator delete(void *memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void *memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void *memory, const std::nothrow_t &) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void *memory, const std::nothrow_t &) noexcept
 {
     std::free(memory);
 }

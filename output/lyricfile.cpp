@@ -18,7 +18,7 @@ files::Outcome<files::DecodedText> readLyric(const std::filesystem::path &path,
                                              const conversion::Parallelism &parallelism)
 {
     // The bytes go as soon as the text is made.
-    return files::readFile(path, sizeLimit).map([&](std::string bytes) {
+    return files::readFile(path, sizeLimit, parallelism).map([&](std::string bytes) {
         return decodeLyric(bytes, codePage, parallelism);
     });
 }

@@ -208,6 +208,38 @@ Outcome<std::string> readKnown(int descriptor, const struct stat &status, std::u
     return readRest(descriptor, bytes, limit, regular).map([&bytes] { return std::move(bytes); });
 }
 
+// The first `size` bytes of the regular file `descriptor` into `bytes`, in parts at once on
+// `threads` threads. False when the file ended sooner: it shrank while it was read.
+Outcome<bool> readKnownInParts(int descriptor, std::string &bytes, std::size_t size,
+                               std::size_t threads)
+{
+    bytes.resize(size);
+    std::atomic<int> failure {0};
+    std::atomic<bool> shorter {false};
+    conversion::inParallel(threads, threads, [&](std::size_t part) {
+        std::size_t at = conversion::partStart(size, threads, part);
+        const std::size_t end = conversion::partStart(size, threads, part + 1);
+        while (at < end) {
+            const ssize_t got =
+                ::pread(descriptor, bytes.data() + at, end - at, static_cast<off_t>(at));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                failure = errno;
+                return;
+            }
+            if (got == 0) {
+                shorter = true;
+                return;
+            }
+            at += static_cast<std::size_t>(got);
+        }
+    });
+    if (failure != 0)
+        return failWith(failure);
+    return !shorter;
+}
+
 // `path` opened for reading without waiting for a FIFO's writer, and its status; a failure when
 // it is no regular file.
 Outcome<Descriptor> openRegular(const std::filesystem::path &path, struct stat &status)
@@ -255,12 +287,32 @@ Outcome<void> writeAll(int descriptor, std::string_view bytes)
     return {};
 }
 
-Outcome<std::string> readFile(const std::filesystem::path &path, std::uint64_t sizeLimit)
+Outcome<std::string> readFile(const std::filesystem::path &path, std::uint64_t sizeLimit,
+                              const conversion::Parallelism &parallelism)
 {
     struct stat status
     { };
-    return openRegular(path, status).and_then([&](Descriptor file) {
-        return readKnown(file.get(), status, sizeLimit);
+    return openRegular(path, status).and_then([&](Descriptor file) -> Outcome<std::string> {
+        const auto size = static_cast<std::uint64_t>(std::max<off_t>(0, status.st_size));
+        if (!parallelism.splits(size) || size > std::numeric_limits<std::size_t>::max())
+            return readKnown(file.get(), status, sizeLimit);
+        std::string bytes;
+        const Outcome<bool> whole = readKnownInParts(file.get(), bytes, size, parallelism.threads);
+        if (!whole)
+            return tl::unexpected(whole.error());
+        if (!*whole) {
+            // A file that shrank is read again from its start, one piece after the other.
+            if (::lseek(file.get(), 0, SEEK_SET) < 0)
+                return failWith(errno);
+            return readKnown(file.get(), status, sizeLimit);
+        }
+        // What the file grew by while it was read.
+        if (::lseek(file.get(), static_cast<off_t>(size), SEEK_SET) < 0)
+            return failWith(errno);
+        const std::uint64_t limit = size > std::numeric_limits<std::uint64_t>::max() - sizeLimit
+            ? std::numeric_limits<std::uint64_t>::max()
+            : size + sizeLimit;
+        return readRest(file.get(), bytes, limit, true).map([&bytes] { return std::move(bytes); });
     });
 }
 

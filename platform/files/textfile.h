@@ -2,6 +2,7 @@
 
 // Reading a file whole, and replacing a file whole or not at all.
 
+#include "conversion/parallel.h"
 #include "platform/files/outcome.h"
 #include "platform/files/sizelimit.h"
 
@@ -16,8 +17,10 @@ namespace quillamy::files {
 // The bytes of the regular file at `path`, read whole however large it is; one that grows while
 // it is read fails once it has grown by more than `sizeLimit` bytes. A directory, a missing file, a
 // FIFO, a device and a socket are failures with their reason; opening one never waits for a writer.
+// A file as large as `parallelism` splits is read in parts at once, one a thread.
 [[nodiscard]] Outcome<std::string> readFile(const std::filesystem::path &path,
-                                            std::uint64_t sizeLimit = defaultSizeLimit);
+                                            std::uint64_t sizeLimit = defaultSizeLimit,
+                                            const conversion::Parallelism &parallelism = {});
 
 // The first bytes of the regular file at `path`, at most `count` of them: for small files that a
 // large one must not stall, such as the settings file.

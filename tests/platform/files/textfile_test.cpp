@@ -185,6 +185,38 @@ TEST_F(TextFile, whatHasNoSizeStopsAtTheLimitAndAFileIsReadWhole)
     EXPECT_EQ(growing.error().reason, "文件在读取时仍在变大，超过了 10 字节的上限");
 }
 
+TEST_F(TextFile, aLargeFileReadInPartsIsTheFileByteForByte)
+{
+    // Bytes that differ from place to place, so that a part read into the wrong place shows.
+    std::string bytes(100'003, '\0');
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        bytes[k] = static_cast<char>((k * 131 + k / 256) % 251);
+    const fs::path path = directory / "large.lrc";
+    ASSERT_TRUE(files::writeFile(path, bytes));
+    const fs::path tiny = directory / "tiny.lrc";
+    ASSERT_TRUE(files::writeFile(tiny, "[00:01]"));
+    struct Row
+    {
+        const char *name;
+        const fs::path &path;
+        const std::string expected;
+        conversion::Parallelism parallelism;
+    };
+    const Row rows[] = {
+        {"one thread", path, bytes, {.threads = 1, .splitFrom = 1}},
+        {"three parts", path, bytes, {.threads = 3, .splitFrom = 1000}},
+        {"sixteen parts", path, bytes, {.threads = 16, .splitFrom = 1000}},
+        // More threads than bytes: most parts are empty.
+        {"fewer bytes than threads", tiny, "[00:01]", {.threads = 16, .splitFrom = 1}},
+    };
+    for (const Row &row : rows) {
+        // The limit is for growth only: a file larger than it is read whole.
+        const files::Outcome<std::string> read = files::readFile(row.path, 10, row.parallelism);
+        ASSERT_TRUE(read) << row.name << ": " << read.error().reason;
+        EXPECT_TRUE(*read == row.expected) << row.name;
+    }
+}
+
 TEST_F(TextFile, setIdBitsAndSomeoneElsesPermissionsNeverCarryOver)
 {
     const fs::path path = directory / "result.txt";

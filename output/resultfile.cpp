@@ -116,29 +116,31 @@ void gather(const EncodedLines &lines, std::span<const conversion::TimelineEntry
 }
 
 // The entries of a large timeline, split over the threads: in rounds of blocks, each block's
-// lines written out as text and encoded whole on a thread of its own, and handed on in order.
-// Every stored line is encoded once for each of its entries here, but no encoded copy of all the
-// lines is held, which for a file of hundreds of megabytes would be a good part of its size.
+// lines written out as text and encoded whole by whichever thread comes free first, and the
+// round's blocks handed on in order. A round holds a few blocks for every thread, so that a thread
+// held up by the system delays its round less. Every stored line is encoded once for each of its
+// entries here, but no encoded copy of all the lines is held, which for a file of hundreds of
+// megabytes would be a good part of its size.
 files::Outcome<void> writeEntriesInParallel(const conversion::Workspace &workspace,
                                             files::Encoding encoding, const ByteSink &sink)
 {
     const std::vector<conversion::TimelineEntry> &entries = workspace.entries();
     const std::size_t threads = workspace.parallelism().threads;
+    constexpr std::size_t blocksPerThread = 4;
     const std::size_t entriesPerBlock =
-        std::clamp(entries.size() / (threads * 4), smallestBlock, largestBlock);
-    std::vector<std::u16string> texts(threads);
-    std::vector<std::string> blocks(threads);
-    for (std::size_t first = 0; first < entries.size(); first += threads * entriesPerBlock) {
+        std::clamp(entries.size() / (threads * blocksPerThread), smallestBlock, largestBlock);
+    const std::size_t perRound = threads * blocksPerThread;
+    std::vector<std::string> blocks(perRound);
+    for (std::size_t first = 0; first < entries.size(); first += perRound * entriesPerBlock) {
         const std::size_t count =
-            std::min(threads, (entries.size() - first + entriesPerBlock - 1) / entriesPerBlock);
+            std::min(perRound, (entries.size() - first + entriesPerBlock - 1) / entriesPerBlock);
         conversion::inParallel(threads, count, [&](std::size_t block) {
             const std::size_t from = first + block * entriesPerBlock;
             const std::size_t to = std::min(entries.size(), from + entriesPerBlock);
             std::size_t size = 0;
             for (std::size_t k = from; k < to; ++k)
                 size += workspace.entrytext(entries[k]).size() + 2;
-            std::u16string &text = texts[block];
-            text.resize(size);
+            std::u16string text(size, u'\0');
             char16_t *out = text.data();
             for (std::size_t k = from; k < to; ++k) {
                 // Lines are short: copying them unit by unit beats a library call for each.

@@ -733,19 +733,30 @@ const std::u16string &Workspace::txtall() const
 
 void Workspace::writeResult() const
 {
-    std::size_t size = txthead_.size();
-    for (const TimelineEntry &entry : entries_)
-        size += lines_[entry.line].textLength + lineEnd.size();
-    txtall_.resize(size);
+    txtall_.resize(txthead_.size() + entryLinesSize(0, entries_.size()));
     bodyStart_ = txthead_.size();
-    // Lines are short: copying them character by character beats a library call for each.
     char16_t *out = std::copy(txthead_.begin(), txthead_.end(), txtall_.data());
-    for (const TimelineEntry &entry : entries_) {
-        for (const char16_t c : entrytext(entry))
+    (void)writeEntryLines(0, entries_.size(), out);
+}
+
+std::size_t Workspace::entryLinesSize(std::size_t first, std::size_t end) const
+{
+    std::size_t size = 0;
+    for (std::size_t k = first; k < end; ++k)
+        size += lines_[entries_[k].line].textLength + lineEnd.size();
+    return size;
+}
+
+char16_t *Workspace::writeEntryLines(std::size_t first, std::size_t end, char16_t *out) const
+{
+    // Lines are short: copying them character by character beats a library call for each.
+    for (std::size_t k = first; k < end; ++k) {
+        for (const char16_t c : entrytext(entries_[k]))
             *out++ = c;
         *out++ = u'\r';
         *out++ = u'\n';
     }
+    return out;
 }
 
 void Workspace::resetall()

@@ -264,6 +264,10 @@ public:
     {
         return linetext(lines_[entry.line]);
     }
+    // The result's lines of timeline entries `first` to `end`, each with its line end: how many
+    // characters they take, and the writing of them from `out` on, which returns where they end.
+    [[nodiscard]] std::size_t entryLinesSize(std::size_t first, std::size_t end) const;
+    char16_t *writeEntryLines(std::size_t first, std::size_t end, char16_t *out) const;
 
 private:
     // Where `line` stands in `text_`, copying it there first when it stands elsewhere.

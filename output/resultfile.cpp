@@ -137,18 +137,8 @@ files::Outcome<void> writeEntriesInParallel(const conversion::Workspace &workspa
         conversion::inParallel(threads, count, [&](std::size_t block) {
             const std::size_t from = first + block * entriesPerBlock;
             const std::size_t to = std::min(entries.size(), from + entriesPerBlock);
-            std::size_t size = 0;
-            for (std::size_t k = from; k < to; ++k)
-                size += workspace.entrytext(entries[k]).size() + 2;
-            std::u16string text(size, u'\0');
-            char16_t *out = text.data();
-            for (std::size_t k = from; k < to; ++k) {
-                // Lines are short: copying them unit by unit beats a library call for each.
-                for (const char16_t unit : workspace.entrytext(entries[k]))
-                    *out++ = unit;
-                *out++ = u'\r';
-                *out++ = u'\n';
-            }
+            std::u16string text(workspace.entryLinesSize(from, to), u'\0');
+            (void)workspace.writeEntryLines(from, to, text.data());
             blocks[block].clear();
             files::Encoder(encoding).append(text, blocks[block]);
         });

@@ -31,6 +31,7 @@
 #include <QRadioButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <filesystem>
@@ -46,15 +47,14 @@ namespace {
 // its own of what is the largest text of a conversion.
 QString resultText(const conversion::Workspace &workspace)
 {
-    constexpr QStringView lineEnd = u"\r\n";
-    qsizetype size = static_cast<qsizetype>(workspace.txthead().size());
-    for (const conversion::TimelineEntry &entry : workspace.entries())
-        size += static_cast<qsizetype>(workspace.entrytext(entry).size()) + lineEnd.size();
-    QString text;
-    text.reserve(size);
-    text.append(desktop::qtView(workspace.txthead()));
-    for (const conversion::TimelineEntry &entry : workspace.entries())
-        text.append(desktop::qtView(workspace.entrytext(entry))).append(lineEnd);
+    const std::u16string_view head = workspace.txthead();
+    const std::size_t entries = workspace.entries().size();
+    QString text(static_cast<qsizetype>(head.size() + workspace.entryLinesSize(0, entries)),
+                 Qt::Uninitialized);
+    // A QChar is a UTF-16 code unit, laid out as one.
+    auto *out = reinterpret_cast<char16_t *>(text.data());
+    out = std::copy(head.begin(), head.end(), out);
+    (void)workspace.writeEntryLines(0, entries, out);
     return text;
 }
 

@@ -192,6 +192,14 @@ Outcome<void> readRest(int descriptor, std::string &bytes, std::uint64_t limit, 
     }
 }
 
+// How many bytes a regular file of `size` bytes may give before its growth passes `limit`.
+std::uint64_t growthLimit(std::uint64_t size, std::uint64_t limit)
+{
+    return size > std::numeric_limits<std::uint64_t>::max() - limit
+        ? std::numeric_limits<std::uint64_t>::max()
+        : size + limit;
+}
+
 // Reads a descriptor whose status is `status`: a regular file whole, and as it grows up to `limit`
 // bytes beyond its size; anything else up to `limit` bytes.
 Outcome<std::string> readKnown(int descriptor, const struct stat &status, std::uint64_t limit)
@@ -201,9 +209,7 @@ Outcome<std::string> readKnown(int descriptor, const struct stat &status, std::u
     if (regular && status.st_size > 0) {
         const auto size = static_cast<std::uint64_t>(status.st_size);
         bytes.reserve(static_cast<std::size_t>(size));
-        limit = size > std::numeric_limits<std::uint64_t>::max() - limit
-            ? std::numeric_limits<std::uint64_t>::max()
-            : size + limit;
+        limit = growthLimit(size, limit);
     }
     return readRest(descriptor, bytes, limit, regular).map([&bytes] { return std::move(bytes); });
 }
@@ -309,10 +315,9 @@ Outcome<std::string> readFile(const std::filesystem::path &path, std::uint64_t s
         // What the file grew by while it was read.
         if (::lseek(file.get(), static_cast<off_t>(size), SEEK_SET) < 0)
             return failWith(errno);
-        const std::uint64_t limit = size > std::numeric_limits<std::uint64_t>::max() - sizeLimit
-            ? std::numeric_limits<std::uint64_t>::max()
-            : size + sizeLimit;
-        return readRest(file.get(), bytes, limit, true).map([&bytes] { return std::move(bytes); });
+        return readRest(file.get(), bytes, growthLimit(size, sizeLimit), true).map([&bytes] {
+            return std::move(bytes);
+        });
     });
 }
 

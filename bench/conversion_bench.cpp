@@ -6,9 +6,9 @@
 #include "bench/largelyric.h"
 #include "conversion/report.h"
 #include "conversion/workspace.h"
-#include "output/lyricfile.h"
 #include "output/resultfile.h"
 #include "platform/files/textcodec.h"
+#include "road/reading.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +36,7 @@ const std::string &fileBytes()
 
 std::string convertBytes(const std::string &bytes)
 {
-    files::DecodedText decoded = output::decodeLyric(bytes);
+    files::DecodedText decoded = road::decode(bytes);
     conversion::Workspace workspace;
     workspace.convert(std::move(decoded.text));
     return output::resultFileBytes(workspace);
@@ -111,7 +111,7 @@ double peakTimes(const std::string &bytes)
     const std::size_t before = heapNow.load();
     heapPeak = before;
     {
-        files::DecodedText decoded = output::decodeLyric(bytes);
+        files::DecodedText decoded = road::decode(bytes);
         conversion::Workspace workspace;
         workspace.convert(std::move(decoded.text));
         std::string result = output::resultFileBytes(workspace);

@@ -1,11 +1,13 @@
 #include "cli/check.h"
 
-#include "cli/inputs.h"
 #include "conversion/lint.h"
 #include "conversion/workspace.h"
-#include "output/lyricfile.h"
 #include "platform/files/textcodec.h"
 #include "platform/files/textfile.h"
+#include "road/reading.h"
+#include "road/report.h"
+#include "road/shaping.h"
+#include "road/source.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,7 +29,6 @@ namespace fs = std::filesystem;
 using conversion::Finding;
 using conversion::Severity;
 
-constexpr int standardInput = 0;
 constexpr int standardOutput = 1;
 constexpr int standardError = 2;
 
@@ -38,11 +39,9 @@ std::string utf8(std::u16string_view text)
 
 // The code page a file was read in, as scripts compare it: "gb18030", "utf-8", "big5" and so on,
 // or the name given with --input-encoding.
-std::string encodingName(const files::DecodedText &lyric,
-                         const std::optional<files::CodePage> &chosen)
+std::string encodingName(const files::DecodedText &lyric, const road::ChosenCodePage &chosen)
 {
-    return files::asciiLowercase(chosen ? chosen->displayName()
-                                        : std::string(files::displayName(lyric.encoding)));
+    return files::asciiLowercase(road::codePageName(lyric, chosen));
 }
 
 std::string_view severityName(Severity severity)
@@ -103,12 +102,10 @@ public:
 
     int run()
     {
-        std::vector<std::string> inputs;
-        for (const std::string &path : options_.paths)
-            expand(path, inputs);
+        const std::vector<road::Source> inputs = expand();
         nlohmann::ordered_json documents = nlohmann::ordered_json::array();
-        for (const std::string &path : inputs) {
-            std::optional<CheckedFile> file = checkEach(path);
+        for (const road::Source &input : inputs) {
+            std::optional<CheckedFile> file = checkEach(input);
             if (!file)
                 continue;
             ++checked_;
@@ -141,48 +138,54 @@ public:
     }
 
 private:
-    // A path as the converter takes it: "-", a file, or a directory whose lyric files (with -r
-    // those of its subdirectories too, not following links to directories) come in name order.
-    void expand(const std::string &path, std::vector<std::string> &inputs)
+    // The inputs that the command line's paths stand for, as the converter takes them: standard
+    // input, files, and the lyric files of directories (with -r those of their subdirectories too),
+    // each file once however often it is named.
+    std::vector<road::Source> expand()
     {
-        std::error_code error;
-        if (path == "-" || !fs::is_directory(path, error)) {
-            inputs.push_back(path);
-            return;
-        }
-        bool readable = true;
-        const std::vector<std::string> found = lyricFilesIn(
-            path, options_.recursive ? Depth::subfolders : Depth::folderOnly,
-            [this, &readable](const std::string &folder, int reason) {
-                tell("lrc2txt: " + folder + ": 无法读取目录：" + files::describeError(reason));
-                ++unreadable_;
-                readable = false;
-            });
-        if (readable && found.empty())
-            tell("lrc2txt: " + path + ": 目录中没有 .lrc 文件");
-        inputs.insert(inputs.end(), found.begin(), found.end());
+        road::Sources sources(
+            options_.recursive ? road::Depth::subfolders : road::Depth::folderOnly,
+            {.unreadablePath =
+                 [this](const fs::path &path, int reason) {
+                     tell("lrc2txt: " + path.string() + ": 无法读取：" +
+                          files::describeError(reason));
+                     ++unreadable_;
+                 },
+             .unreadableFolder =
+                 [this](const fs::path &folder, int reason) {
+                     tell("lrc2txt: " + folder.string() + ": 无法读取目录：" +
+                          files::describeError(reason));
+                     ++unreadable_;
+                 },
+             .emptyFolder =
+                 [](const fs::path &folder) {
+                     tell("lrc2txt: " + folder.string() + ": 目录中没有 .lrc 文件");
+                 }});
+        sources.add(options_.paths);
+        return sources.take();
     }
 
     // Checks one input; whatever keeps it from being read or checked is told, and counted.
-    std::optional<CheckedFile> checkEach(const std::string &path)
+    std::optional<CheckedFile> checkEach(const road::Source &input)
     {
+        // Standard input is "-", however the command line named it.
+        const std::string path = input.isStandardInput() ? "-" : input.path.string();
         const auto failure = [&](std::string_view what) {
             tell("lrc2txt: " + path + ": " + std::string(what));
             ++unreadable_;
             return std::nullopt;
         };
         try {
-            files::Outcome<files::DecodedText> lyric = path == "-"
-                ? output::readLyricFrom(standardInput, options_.inputEncoding, options_.maxSize)
-                : output::readLyric(path, options_.inputEncoding, options_.maxSize);
+            files::Outcome<files::DecodedText> lyric =
+                road::read(input, {options_.inputEncoding, options_.maxSize, {}});
             if (!lyric)
                 return failure("无法读取：" + lyric.error().reason);
-            const conversion::DecodingFacts facts {lyric->byteOrderMark, lyric->undecodable,
-                                                   lyric->firstUndecodable};
             CheckedFile file {path, encodingName(*lyric, options_.inputEncoding), {}};
             // The check reports the text as it stands in the file: word times are kept.
-            workspace_.convert(std::move(lyric->text), conversion::WordTimes::keep);
-            file.findings = conversion::lint(workspace_, facts);
+            files::DecodedText &decoded = *lyric;
+            std::u16string text = std::move(decoded.text);
+            road::convert(workspace_, std::move(text), {.wordTimes = conversion::WordTimes::keep});
+            file.findings = road::findings(workspace_, decoded);
             return file;
         } catch (const std::bad_alloc &) {
             return failure("无法检查：内存不足");

@@ -1,15 +1,18 @@
 #include "cli/lrc2txt.h"
 
 #include "cli/check.h"
-#include "cli/inputs.h"
 #include "cli/jobs.h"
 #include "conversion/report.h"
 #include "conversion/workspace.h"
-#include "output/lyricfile.h"
 #include "output/resultfile.h"
 #include "platform/files/replacingfile.h"
 #include "platform/files/textcodec.h"
 #include "platform/files/textfile.h"
+#include "road/output.h"
+#include "road/reading.h"
+#include "road/report.h"
+#include "road/shaping.h"
+#include "road/source.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,12 +40,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int standardInput = 0;
+using road::FileId;
+using road::Source;
+
 constexpr int standardOutput = 1;
 constexpr int standardError = 2;
 
-// What messages call standard input and standard output.
-constexpr std::string_view standardInputName = "标准输入";
+// What messages call standard output.
 constexpr std::string_view standardOutputName = "标准输出";
 
 // A large lyric file makes the conversion touch several times its size in fresh memory, and with
@@ -72,18 +76,6 @@ void prepareMemory()
 std::string utf8(std::u16string_view text)
 {
     return files::encodeText(text, files::Encoding::utf8);
-}
-
-// A file on disk, whatever path names it.
-using FileId = std::pair<dev_t, ino_t>;
-
-std::optional<FileId> fileId(const fs::path &path)
-{
-    struct stat status
-    { };
-    if (::stat(path.c_str(), &status) != 0)
-        return std::nullopt;
-    return FileId {status.st_dev, status.st_ino};
 }
 
 // Everything that goes to standard error: one line at a time, and the progress count, which stands
@@ -226,12 +218,6 @@ std::size_t processorCount()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-struct Input
-{
-    std::string path; // as the user will recognise it; empty for standard input
-    bool fromStandardInput = false;
-};
-
 class Batch
 {
 public:
@@ -241,18 +227,7 @@ public:
 
     int run()
     {
-        for (const std::string &path : options_.paths)
-            expand(path);
-        // A file named twice, by the same path or through a directory, is converted_ once.
-        std::vector<Input> unique;
-        for (Input &input : inputs_) {
-            const std::optional<FileId> id =
-                input.fromStandardInput ? std::nullopt : fileId(input.path);
-            if (id && !inputIds_.insert(*id).second)
-                continue;
-            unique.push_back(std::move(input));
-        }
-        inputs_ = std::move(unique);
+        expand();
         if (options_.outputDir)
             makeOutputDir(*options_.outputDir);
         const std::vector<std::vector<std::size_t>> inputChains = chains();
@@ -293,7 +268,7 @@ public:
                 if (k + 1 < inputs_.size())
                     reporter_.progress(k + 1, inputs_.size());
             });
-        for (const std::string &folder : writtenFolders_)
+        for (const fs::path &folder : writtenFolders_)
             files::syncFolder(folder);
         reporter_.wipeProgress();
         const std::size_t total = inputs_.size() + failedPaths_;
@@ -311,12 +286,10 @@ public:
 private:
     // Converts one input; whatever goes wrong with it (a code page that the system cannot
     // convert, memory that runs out) is told, and the batch goes on with the next.
-    void convertEach(Job &job, const Input &input)
+    void convertEach(Job &job, const Source &input)
     {
         const auto failure = [&](std::string_view what) {
-            job.reporter.error(input.fromStandardInput ? std::string(standardInputName)
-                                                       : input.path,
-                               "无法转换：" + std::string(what));
+            job.reporter.error(input.name(), "无法转换：" + std::string(what));
             ++job.done.failed;
         };
         try {
@@ -328,57 +301,48 @@ private:
         }
     }
 
-    void expand(const std::string &path)
+    // The inputs that the command line's paths stand for, each file once however often it is
+    // named, by the same path or through a directory.
+    void expand()
     {
-        // The path of standard input is standard input, not a file beside which to write.
-        if (path == "-" || path == "/dev/stdin") {
-            inputs_.push_back({std::string(), true});
-            return;
-        }
-        std::error_code error;
-        const fs::file_status status = fs::status(path, error);
-        if (error) {
-            reporter_.error(path, "无法读取：" + files::describeError(error.value()));
-            ++failedPaths_;
-            return;
-        }
-        if (!fs::is_directory(status)) {
-            inputs_.push_back({path, false});
-            return;
-        }
-        const std::size_t failedBefore = failedPaths_;
-        std::vector<std::string> found = lyricFilesIn(
-            path, options_.recursive ? Depth::subfolders : Depth::folderOnly,
-            [this](const std::string &folder, int reason) {
-                reporter_.error(folder, "无法读取目录：" + files::describeError(reason));
-                ++failedPaths_;
-            });
-        if (found.empty() && failedPaths_ == failedBefore) {
-            reporter_.error(path, "目录中没有 .lrc 文件");
-            ++emptyFolders_;
-            return;
-        }
-        for (std::string &file : found)
-            inputs_.push_back({std::move(file), false});
+        road::Sources sources(
+            options_.recursive ? road::Depth::subfolders : road::Depth::folderOnly,
+            {.unreadablePath =
+                 [this](const fs::path &path, int reason) {
+                     reporter_.error(path.string(), "无法读取：" + files::describeError(reason));
+                     ++failedPaths_;
+                 },
+             .unreadableFolder =
+                 [this](const fs::path &folder, int reason) {
+                     reporter_.error(folder.string(),
+                                     "无法读取目录：" + files::describeError(reason));
+                     ++failedPaths_;
+                 },
+             .emptyFolder =
+                 [this](const fs::path &folder) {
+                     reporter_.error(folder.string(), "目录中没有 .lrc 文件");
+                     ++emptyFolders_;
+                 }});
+        sources.add(options_.paths);
+        inputIds_ = sources.fileIds();
+        inputs_ = sources.take();
     }
 
-    void makeOutputDir(const std::string &directory)
+    void makeOutputDir(const fs::path &directory)
     {
         std::error_code error;
         fs::create_directories(directory, error);
-        if (error)
-            reporter_.error(directory, "无法创建输出目录：" + files::describeError(error.value()));
+        if (error) {
+            reporter_.error(directory.string(),
+                            "无法创建输出目录：" + files::describeError(error.value()));
+        }
     }
 
-    void convertOne(Job &job, const Input &input)
+    void convertOne(Job &job, const Source &input)
     {
-        const std::string name =
-            input.fromStandardInput ? std::string(standardInputName) : input.path;
-        files::Outcome<files::DecodedText> lyric = input.fromStandardInput
-            ? output::readLyricFrom(standardInput, options_.inputEncoding, options_.maxSize,
-                                    job.workspace.parallelism())
-            : output::readLyric(input.path, options_.inputEncoding, options_.maxSize,
-                                job.workspace.parallelism());
+        const std::string name = input.name();
+        files::Outcome<files::DecodedText> lyric = road::read(
+            input, {options_.inputEncoding, options_.maxSize, job.workspace.parallelism()});
         if (!lyric) {
             // Only reading past the limit gives EFBIG: the option that raises it is named.
             job.reporter.error(
@@ -393,7 +357,7 @@ private:
         // go back to the system before the conversion's tables, blocks of their own, are made.
         if (job.workspace.parallelism().splits(lyric->text.size()))
             (void)malloc_trim(0);
-        job.workspace.convert(std::move(lyric->text), options_.wordTimes);
+        road::convert(job.workspace, std::move(lyric->text), {.wordTimes = options_.wordTimes});
         const conversion::ProblemLog &problems = job.workspace.problems();
         const bool hasProblems = problems.wrongcount() > 0;
         if (hasProblems)
@@ -410,23 +374,19 @@ private:
     // decode.
     void tellCodePage(Job &job, const std::string &name, const files::DecodedText &lyric)
     {
-        const std::string codePage = options_.inputEncoding
-            ? options_.inputEncoding->displayName()
-            : std::string(files::displayName(lyric.encoding));
+        const std::string codePage = road::codePageName(lyric, options_.inputEncoding);
         const std::string readIn = name + "：按 " + codePage + " 读取";
-        if (lyric.encoding != files::Encoding::utf8 && lyric.encoding != files::Encoding::gb18030) {
+        if (!road::isUsualCodePage(lyric.encoding)) {
             job.done.readIn = readIn;
             job.done.codePage = codePage;
         }
         if (options_.verbose)
             job.reporter.line(readIn);
         if (lyric.undecodable > 0) {
-            job.reporter.error(
-                name,
-                "警告：第" +
-                    std::to_string(output::lineNumberAt(lyric.text, lyric.firstUndecodable)) +
-                    "行起有无法按 " + codePage + " 解码的字节，共 " +
-                    std::to_string(lyric.undecodable) + " 处，已换成“\uFFFD”");
+            job.reporter.error(name,
+                               "警告：第" + std::to_string(road::firstUndecodableLine(lyric)) +
+                                   "行起有无法按 " + codePage + " 解码的字节，共 " +
+                                   std::to_string(lyric.undecodable) + " 处，已换成“\uFFFD”");
         }
     }
 
@@ -460,26 +420,27 @@ private:
         if (options_.quiet)
             return;
         constexpr std::size_t pieceSize = 1 << 16;
-        std::u16string piece;
-        const std::size_t count = problems.wrongcount();
-        for (std::size_t k = 1; k <= count; ++k) {
-            piece += conversion::problemLine(k, problems.message(k));
-            piece.push_back(u'\n');
-            if (piece.size() >= pieceSize || k == count) {
-                job.reporter.lines(utf8(piece));
-                piece.clear();
-            }
-        }
+        road::forProblemLines(problems, pieceSize, [&job](std::u16string_view piece) {
+            job.reporter.lines(utf8(piece));
+        });
+    }
+
+    // Where the result of `input` goes when it goes to a file.
+    fs::path resultPathOf(const Source &input) const
+    {
+        const fs::path directory =
+            options_.outputDir ? *options_.outputDir : input.path.parent_path();
+        return output::resultPath(directory, input.path.native());
     }
 
     // Writes the result of `input` where the options_ send it; false, with the error told, when it
     // cannot be written.
-    bool write(Job &job, const Input &input)
+    bool write(Job &job, const Source &input)
     {
-        if (input.fromStandardInput || options_.toStdout) {
-            if (const files::Outcome<void> written = output::writeResultFile(
-                    job.workspace, options_.encoding,
-                    [](std::string_view bytes) { return files::writeAll(standardOutput, bytes); });
+        const road::Writing writing {.encoding = options_.encoding};
+        if (input.isStandardInput() || options_.toStdout) {
+            if (const files::Outcome<void> written =
+                    road::writeTo(standardOutput, job.workspace, writing);
                 !written) {
                 job.reporter.error(standardOutputName, "无法写入：" + written.error().reason);
                 ++job.done.failed;
@@ -487,38 +448,30 @@ private:
             }
             return true;
         }
-        const fs::path directory =
-            options_.outputDir ? fs::path(*options_.outputDir) : fs::path(input.path).parent_path();
-        const fs::path result = output::resultPath(directory, input.path);
-        const std::optional<FileId> existing = fileId(result);
+        const std::string name = input.name();
+        const fs::path result = resultPathOf(input);
+        const std::optional<FileId> existing = road::fileId(result);
         if (existing && inputIds_.contains(*existing)) {
-            job.reporter.error(input.path, "结果文件“" + result.string() + "”是输入文件，不予覆盖");
+            job.reporter.error(name, "结果文件“" + result.string() + "”是输入文件，不予覆盖");
             ++job.done.failed;
             return false;
         }
         if (existing && wasWritten(*existing)) {
             job.reporter.error(
-                input.path, "结果文件“" + result.string() + "”已由本次的另一个输入写出，不予覆盖");
+                name, "结果文件“" + result.string() + "”已由本次的另一个输入写出，不予覆盖");
             ++job.done.failed;
             return false;
         }
-        const files::Outcome<void> written =
-            files::ReplacingFile::open(result).and_then([&](files::ReplacingFile file) {
-                return output::writeResultFile(
-                           job.workspace, options_.encoding,
-                           [&file](std::string_view bytes) { return file.write(bytes); })
-                    .and_then([&] {
-                        // The folder is synced once, when the batch has put all its files there.
-                        noteFolder(file.folder());
-                        return file.commit(files::FolderSync::byCaller);
-                    });
-            });
+        const files::Outcome<void> written = road::writeFile(
+            result, job.workspace, writing, {.folderSync = files::FolderSync::byCaller});
         if (!written) {
             job.reporter.error(result.string(), "无法写入：" + written.error().reason);
             ++job.done.failed;
             return false;
         }
-        if (const std::optional<FileId> id = fileId(result)) {
+        // The folder is synced once, when the batch has put all its files there.
+        noteFolder(result.has_parent_path() ? result.parent_path() : fs::path("."));
+        if (const std::optional<FileId> id = road::fileId(result)) {
             const std::lock_guard lock(writtenMutex_);
             writtenIds_.insert(*id);
         }
@@ -528,7 +481,7 @@ private:
     void noteFolder(const fs::path &folder)
     {
         const std::lock_guard lock(writtenMutex_);
-        writtenFolders_.insert(folder.string());
+        writtenFolders_.insert(folder);
     }
 
     bool wasWritten(const FileId &id)
@@ -545,14 +498,12 @@ private:
         std::vector<std::vector<std::size_t>> chains;
         std::map<std::string, std::size_t> chainOf;
         for (std::size_t k = 0; k < inputs_.size(); ++k) {
-            const Input &input = inputs_[k];
+            const Source &input = inputs_[k];
             std::string key;
-            if (input.fromStandardInput || options_.toStdout) {
+            if (input.isStandardInput() || options_.toStdout) {
                 key = "-";
             } else {
-                const fs::path directory = options_.outputDir ? fs::path(*options_.outputDir)
-                                                              : fs::path(input.path).parent_path();
-                const fs::path result = output::resultPath(directory, input.path);
+                const fs::path result = resultPathOf(input);
                 std::error_code error;
                 const fs::path resolved = fs::weakly_canonical(result, error);
                 key = "/" +
@@ -569,8 +520,8 @@ private:
     const Options &options_;
     Reporter reporter_;
     std::mutex writtenMutex_; // guards writtenIds_ and writtenFolders_, which the threads share
-    std::set<std::string> writtenFolders_; // folders that results were put in
-    std::vector<Input> inputs_;
+    std::set<fs::path> writtenFolders_; // folders that results were put in
+    std::vector<Source> inputs_;
     std::set<FileId> inputIds_;
     std::set<FileId> writtenIds_;
     std::size_t converted_ = 0;

@@ -225,7 +225,7 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
                         fail("选项“-j”的文件数" + quoted(count) + "不是正整数");
                     break;
                 } else {
-                    fail("未知选项" + quoted(std::string("-") + letter));
+                    fail("未知选项" + quoted(std::string_view(std::string("-") + letter)));
                     break;
                 }
             }

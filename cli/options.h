@@ -8,6 +8,7 @@
 #include "platform/files/textcodec.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,7 +25,7 @@ enum class CheckFormat { text, json };
 struct Options
 {
     Action action = Action::convert;
-    std::optional<std::string> outputDir; // -o DIR
+    std::optional<std::filesystem::path> outputDir; // -o DIR
     bool toStdout = false; // --stdout
     files::Encoding encoding = files::Encoding::gb18030; // --encoding
     // -e, --input-encoding: the code page every input is read in; none to detect each one's.

@@ -94,27 +94,6 @@ private:
     std::size_t perPart_ = 1;
 };
 
-// Appends the lines of `entries`, each with its line end, to `bytes`.
-void gather(const EncodedLines &lines, std::span<const conversion::TimelineEntry> entries,
-            std::string &bytes)
-{
-    std::size_t size = 0;
-    for (const conversion::TimelineEntry &entry : entries)
-        size += lines.line(entry.line).size() + 2;
-    const std::size_t first = bytes.size();
-    // Room for a last line end too, which the whole result file ends in.
-    bytes.reserve(first + size + 2);
-    bytes.resize(first + size);
-    char *out = bytes.data() + first;
-    for (const conversion::TimelineEntry &entry : entries) {
-        const std::string_view line = lines.line(entry.line);
-        std::memcpy(out, line.data(), line.size());
-        out += line.size();
-        *out++ = '\r';
-        *out++ = '\n';
-    }
-}
-
 // The entries of a large timeline, split over the threads: in rounds of blocks, each block's
 // lines written out as text and encoded whole by whichever thread comes free first, and the
 // round's blocks handed on in order. A round holds a few blocks for every thread, so that a thread
@@ -196,12 +175,13 @@ files::Outcome<void> writeResultFile(const conversion::Workspace &workspace,
 
 std::string resultFileBytes(const conversion::Workspace &workspace, files::Encoding encoding)
 {
-    // The pieces of writeResultFile, gathered straight into one string of the result's size.
-    const EncodedLines lines(workspace, encoding);
     std::string bytes;
-    files::Encoder(encoding).append(workspace.txthead(), bytes);
-    gather(lines, workspace.entries(), bytes);
-    bytes.append("\r\n");
+    // Memory cannot refuse a piece; running out of it throws.
+    (void)writeResultFile(workspace, encoding,
+                          [&bytes](std::string_view piece) -> files::Outcome<void> {
+                              bytes.append(piece);
+                              return {};
+                          });
     return bytes;
 }
 

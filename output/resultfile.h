@@ -26,8 +26,8 @@ namespace quillamy::output {
 [[nodiscard]] std::string resultFileBytes(std::u16string_view txtall,
                                           files::Encoding encoding = files::Encoding::gb18030);
 
-// The same bytes, built straight from a converted workspace: each stored line's text is encoded
-// once, however many times it stands in the result.
+// The same bytes, built straight from a converted workspace: those that writeResultFile hands on,
+// gathered in memory.
 [[nodiscard]] std::string resultFileBytes(const conversion::Workspace &workspace,
                                           files::Encoding encoding = files::Encoding::gb18030);
 

@@ -1,11 +1,13 @@
 #include "windows/form1.h"
 
 #include "conversion/report.h"
-#include "output/lyricfile.h"
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/memory.h"
 #include "platform/desktop/paths.h"
 #include "platform/desktop/userinterface.h"
+#include "road/reading.h"
+#include "road/report.h"
+#include "road/shaping.h"
 #include "version.h"
 #include "windows/appicon.h"
 #include "windows/buttonface.h"
@@ -311,7 +313,7 @@ void Form1::loadLyric(const QString &path)
     // ends the command with the reason: the convert button stays as it was.
     (void)guarded(QStringLiteral("无法加载歌词文件“%1”").arg(path), [this] {
         const files::Outcome<files::DecodedText> lyric =
-            output::readLyric(desktop::filesystemPath(lrcpath_));
+            road::read(road::Source::file(desktop::filesystemPath(lrcpath_)));
         if (!lyric) {
             tell(unreadableLyric(lrcpath_, lyric.error()));
             return;
@@ -333,7 +335,7 @@ void Form1::showLyric(const files::DecodedText &lyric)
     encodingMenu_->setEnabled(true);
     if (lyric.undecodable == 0)
         return;
-    const std::size_t line = output::lineNumberAt(lyric.text, lyric.firstUndecodable);
+    const std::size_t line = road::firstUndecodableLine(lyric);
     tell({QStringLiteral(
               "歌词文件按 %1 读取时有 %2 处字节无法解码，已换成“\uFFFD”，第一处在文件的第 %3 "
               "行。可在左侧窗格的右键菜单“编码”中另选编码。")
@@ -343,12 +345,12 @@ void Form1::showLyric(const files::DecodedText &lyric)
           QStringLiteral("编码"), desktop::Icon::exclamation});
 }
 
-void Form1::chooseCodePage(output::ChosenCodePage codePage)
+void Form1::chooseCodePage(road::ChosenCodePage codePage)
 {
     codePage_ = std::move(codePage);
     {
-        const files::Outcome<files::DecodedText> lyric =
-            output::readLyric(desktop::filesystemPath(lrcpath_), codePage_);
+        const files::Outcome<files::DecodedText> lyric = road::read(
+            road::Source::file(desktop::filesystemPath(lrcpath_)), {.codePage = codePage_});
         if (!lyric) {
             tell(unreadableLyric(lrcpath_, lyric.error()));
             return;
@@ -385,12 +387,13 @@ void Form1::convertLyric()
 {
     // The lyric file is read again: it may have changed, vanished or become unreadable since
     // the load. Then nothing changes but the message, and the program goes on.
-    const files::Outcome<files::Encoding> converted =
-        output::convertLyric(workspace_, desktop::filesystemPath(lrcpath_), codePage_);
-    if (!converted) {
-        tell(unreadableLyric(lrcpath_, converted.error()));
+    files::Outcome<files::DecodedText> lyric =
+        road::read(road::Source::file(desktop::filesystemPath(lrcpath_)), {.codePage = codePage_});
+    if (!lyric) {
+        tell(unreadableLyric(lrcpath_, lyric.error()));
         return;
     }
+    road::convert(workspace_, std::move(lyric->text));
     text2_->setText(resultText(workspace_));
     command3_->setEnabled(true);
 

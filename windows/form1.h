@@ -4,8 +4,8 @@
 // the generate button's hover colour, the credit label, and the problem window it shows.
 
 #include "conversion/workspace.h"
-#include "output/lyricfile.h"
 #include "output/settingsfile.h"
+#include "road/reading.h"
 #include "windows/generator.h"
 
 #include <QPointer>
@@ -63,7 +63,7 @@ public:
     [[nodiscard]] const QString &lyricFolder() const { return lyricFolder_; }
     // The code page chosen in the preview pane's menu "编码" for the loaded file; none while it is
     // read in the code page its bytes show.
-    [[nodiscard]] const output::ChosenCodePage &codePage() const { return codePage_; }
+    [[nodiscard]] const road::ChosenCodePage &codePage() const { return codePage_; }
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -91,7 +91,7 @@ private:
     void showLyric(const files::DecodedText &lyric);
     // Reads the loaded file again in `codePage` (none: in the code page its bytes show) and shows
     // it; the next conversion reads it so too.
-    void chooseCodePage(output::ChosenCodePage codePage);
+    void chooseCodePage(road::ChosenCodePage codePage);
     void showProblems();
     // Selects body line `bodyline` in the preview and brings the window forward.
     void showBodyLine(std::uint64_t bodyline);
@@ -107,7 +107,7 @@ private:
     QString lyricFolder_;
     std::int64_t loadcount_ = 0;
     QPointer<Wrongfrm> wrongfrm_;
-    output::ChosenCodePage codePage_;
+    road::ChosenCodePage codePage_;
 
     TextPane *text1_;
     TextPane *text2_;

@@ -5,6 +5,7 @@
 #include "platform/desktop/paths.h"
 #include "platform/desktop/userinterface.h"
 #include "platform/files/textfile.h"
+#include "road/output.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -171,8 +172,7 @@ void Generator::resetall()
 
 bool Generator::writeResult(const QString &path, const conversion::Workspace &workspace)
 {
-    const files::Outcome<void> written =
-        files::writeFile(desktop::filesystemPath(path), output::resultFileBytes(workspace));
+    const files::Outcome<void> written = road::writeFile(desktop::filesystemPath(path), workspace);
     if (!written) {
         tell({QStringLiteral("无法写入文件：\n%1\n原因：%2")
                   .arg(path, desktop::qtText(written.error().reason)),

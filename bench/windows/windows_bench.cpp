@@ -6,12 +6,13 @@
 #include "bench/collector.h"
 #include "bench/largelyric.h"
 #include "conversion/workspace.h"
-#include "output/lyricfile.h"
 #include "output/settingsfile.h"
 #include "platform/desktop/paths.h"
 #include "platform/desktop/userinterface.h"
 #include "platform/files/textcodec.h"
 #include "platform/files/textfile.h"
+#include "road/reading.h"
+#include "road/shaping.h"
 #include "windows/form1.h"
 #include "windows/widgets/textpane.h"
 #include "windows/wrongfrm.h"
@@ -92,7 +93,8 @@ void engine(benchmark::State &state)
     const std::filesystem::path path = desktop::filesystemPath(running->userInterface.lyric);
     for (auto _ : state) {
         conversion::Workspace workspace;
-        (void)output::convertLyric(workspace, path);
+        if (files::Outcome<files::DecodedText> lyric = road::read(road::Source::file(path)))
+            road::convert(workspace, std::move(lyric->text));
         benchmark::DoNotOptimize(workspace.txtall().data());
     }
 }

@@ -321,6 +321,26 @@ TEST_F(Lrc2txtCheck, checksTheLyricFilesOfADirectoryAndStandardInput)
               (std::set<std::string> {"in/A.LRC", "in/b.lrc", "in/notes.txt", "in/sub/c.lrc"}));
 }
 
+TEST_F(Lrc2txtCheck, checksAPipeNamedDevStdinAndAFileNamedTwiceOnce)
+{
+    put("in/a.lrc", faultyLyric);
+    const std::string problem = ":2:1: error: " + malformed(2, 1, "[0x:00]") + "\n";
+
+    // Standard input through a pipe, as a shell hands it over, by the name the system gives it.
+    const ProgramRun piped =
+        runProgram("/bin/sh", {"-c", "cat in/a.lrc | \"$0\" --check /dev/stdin", LRC2TXT}, work,
+                   root.path(), {});
+    EXPECT_EQ(piped.status, 1) << piped.err;
+    EXPECT_EQ(piped.out, "-" + problem);
+    EXPECT_EQ(piped.err, "");
+
+    // By its path, by the same path again, through its folder and by a path with a detour.
+    const ProgramRun twice = run({"--check", "in/a.lrc", "in/a.lrc", "in", "in/./a.lrc"});
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_EQ(twice.out, "in/a.lrc" + problem);
+    EXPECT_EQ(twice.err, "");
+}
+
 TEST_F(Lrc2txtCheck, listsEveryRuleAndTheReadmeNamesThemAll)
 {
     const ProgramRun listed = run({"--list-rules"});

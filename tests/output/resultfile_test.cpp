@@ -1,8 +1,8 @@
 // The result file: its name from the lyric file's name, and its bytes from the conversion.
 
 #include "conversion/workspace.h"
-#include "output/lyricfile.h"
 #include "output/resultfile.h"
+#include "platform/files/textcodec.h"
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ TEST(ResultFile, sameBytesFromEveryEncodingOfTheSameLyric)
     const std::string gb18030 = fixture("sample.txt");
     const std::string utf8 = fixture("sample-utf8.txt");
     for (const Row &row : rows) {
-        files::DecodedText decoded = output::decodeLyric(fixture(row.file));
+        files::DecodedText decoded = files::decodeText(fixture(row.file));
         EXPECT_EQ(decoded.encoding, row.read) << row.file;
         conversion::Workspace workspace;
         workspace.convert(std::move(decoded.text));

@@ -2,9 +2,9 @@
 // user interface and real files in a temporary directory.
 
 #include "conversion/workspace.h"
-#include "output/lyricfile.h"
 #include "platform/desktop/paths.h"
 #include "platform/files/textcodec.h"
+#include "road/reading.h"
 #include "tests/support/files.h"
 #include "tests/support/scripteduserinterface.h"
 #include "windows/generator.h"
@@ -104,7 +104,7 @@ private slots:
         expected = readBytes(data + QStringLiteral("/sample.txt"));
         lyricPath = QDir(folder(QStringLiteral("in.d"))).filePath(QStringLiteral("song.lrc"));
         writeBytes(lyricPath, lyric);
-        workspace.convert(output::decodeLyric(lyric.toStdString()).text);
+        workspace.convert(road::decode(lyric.toStdString()).text);
     }
 
     void init()

@@ -2,7 +2,9 @@
 // where in it a fault stands.
 
 #include "conversion/workspace.h"
-#include "output/lyricfile.h"
+#include "road/reading.h"
+#include "road/report.h"
+#include "road/shaping.h"
 #include "tests/support/codepages.h"
 #include "tests/support/files.h"
 
@@ -32,7 +34,11 @@ class LineNumber : public testing::TestWithParam<LineCase>
 TEST_P(LineNumber, countsLinesAsTheConversionSplitsThem)
 {
     const LineCase &row = GetParam();
-    EXPECT_EQ(output::lineNumberAt(row.text, row.position), row.line);
+    files::DecodedText lyric;
+    lyric.text = row.text;
+    lyric.undecodable = 1;
+    lyric.firstUndecodable = row.position;
+    EXPECT_EQ(road::firstUndecodableLine(lyric), row.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,22 +59,23 @@ TEST(LyricFile, readsAndConvertsInTheChosenCodePage)
     const std::filesystem::path path = directory / "big5.lrc";
     ASSERT_TRUE(test::writeBytes(path, test::encodeIn("Big5", test::traditionalLyric)));
 
-    const files::Outcome<files::DecodedText> detected = output::readLyric(path);
+    const files::Outcome<files::DecodedText> detected = road::read(road::Source::file(path));
     ASSERT_TRUE(detected);
     EXPECT_EQ(detected->encoding, Encoding::big5);
     EXPECT_EQ(detected->text, test::traditionalLyric);
 
     const files::Outcome<files::DecodedText> chosen =
-        output::readLyric(path, files::CodePage(Encoding::gb18030));
+        road::read(road::Source::file(path), {.codePage = files::CodePage(Encoding::gb18030)});
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->encoding, Encoding::gb18030);
     EXPECT_NE(chosen->text, test::traditionalLyric);
 
     conversion::Workspace workspace;
-    const files::Outcome<Encoding> converted =
-        output::convertLyric(workspace, path, files::CodePage(Encoding::big5));
-    ASSERT_TRUE(converted);
-    EXPECT_EQ(*converted, Encoding::big5);
+    files::Outcome<files::DecodedText> big5 =
+        road::read(road::Source::file(path), {.codePage = files::CodePage(Encoding::big5)});
+    ASSERT_TRUE(big5);
+    EXPECT_EQ(big5->encoding, Encoding::big5);
+    road::convert(workspace, std::move(big5->text));
     EXPECT_EQ(workspace.txtall(),
               u"     歌曲：月亮代表我的心\r\n     艺术家：鄧麗君\r\n"
               u"你問我愛你有多深，我愛你有幾分\r\n");

@@ -1,0 +1,48 @@
+#include "road/output.h"
+
+#include <cassert>
+
+namespace quillamy::road {
+
+files::Outcome<void> write(const conversion::Workspace &workspace, const Writing &writing,
+                           const ByteSink &sink)
+{
+    switch (writing.format) {
+    case Format::txt:
+        return output::writeResultFile(workspace, writing.encoding, sink);
+    }
+    assert(false && "every format is written above");
+    return {};
+}
+
+std::string bytes(const conversion::Workspace &workspace, const Writing &writing)
+{
+    std::string gathered;
+    // Memory cannot refuse a piece; running out of it throws.
+    (void)write(workspace, writing, [&gathered](std::string_view piece) -> files::Outcome<void> {
+        gathered.append(piece);
+        return {};
+    });
+    return gathered;
+}
+
+files::Outcome<void> writeTo(int descriptor, const conversion::Workspace &workspace,
+                             const Writing &writing)
+{
+    return write(workspace, writing, [descriptor](std::string_view piece) {
+        return files::writeAll(descriptor, piece);
+    });
+}
+
+files::Outcome<void> writeFile(const std::filesystem::path &path,
+                               const conversion::Workspace &workspace, const Writing &writing,
+                               const FileWriting &fileWriting)
+{
+    return files::ReplacingFile::open(path).and_then([&](files::ReplacingFile file) {
+        return write(workspace, writing,
+                     [&file](std::string_view piece) { return file.write(piece); })
+            .and_then([&] { return file.commit(fileWriting.folderSync); });
+    });
+}
+
+} // namespace quillamy::road

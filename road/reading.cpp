@@ -1,0 +1,21 @@
+#include "road/reading.h"
+
+#include "platform/files/textfile.h"
+
+namespace quillamy::road {
+
+files::DecodedText decode(std::string_view bytes, const Reading &reading)
+{
+    return files::decodeTextInParts(bytes, reading.parallelism, reading.codePage);
+}
+
+files::Outcome<files::DecodedText> read(const Source &source, const Reading &reading)
+{
+    constexpr int standardInput = 0;
+    files::Outcome<std::string> bytes = source.isStandardInput()
+        ? files::readAll(standardInput, reading.sizeLimit)
+        : files::readFile(source.path, reading.sizeLimit, reading.parallelism);
+    return std::move(bytes).map([&](std::string whole) { return decode(whole, reading); });
+}
+
+} // namespace quillamy::road

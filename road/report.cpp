@@ -1,0 +1,52 @@
+#include "road/report.h"
+
+#include "conversion/report.h"
+
+namespace quillamy::road {
+
+std::string codePageName(const files::DecodedText &lyric, const ChosenCodePage &chosen)
+{
+    return chosen ? chosen->displayName() : std::string(files::displayName(lyric.encoding));
+}
+
+bool isUsualCodePage(files::Encoding encoding)
+{
+    return encoding == files::Encoding::utf8 || encoding == files::Encoding::gb18030;
+}
+
+std::size_t firstUndecodableLine(const files::DecodedText &lyric)
+{
+    std::size_t number = 0;
+    const std::u16string_view text = lyric.text;
+    const std::size_t position = lyric.firstUndecodable;
+    conversion::forLines(text.substr(0, position), [&number](std::u16string_view) { ++number; });
+    // A position at the start of a line, or of an empty text, stands in a line that the part
+    // before it does not reach.
+    const bool lineStarts = position == 0 || text[position - 1] == u'\n' ||
+        (text[position - 1] == u'\r' && (position >= text.size() || text[position] != u'\n'));
+    return lineStarts ? number + 1 : number;
+}
+
+void forProblemLines(const conversion::ProblemLog &problems, std::size_t pieceSize,
+                     const std::function<void(std::u16string_view piece)> &onPiece)
+{
+    std::u16string piece;
+    const std::size_t count = problems.wrongcount();
+    for (std::size_t k = 1; k <= count; ++k) {
+        piece += conversion::problemLine(k, problems.message(k));
+        piece.push_back(u'\n');
+        if (piece.size() >= pieceSize || k == count) {
+            onPiece(piece);
+            piece.clear();
+        }
+    }
+}
+
+std::vector<conversion::Finding> findings(const conversion::Workspace &workspace,
+                                          const files::DecodedText &lyric)
+{
+    return conversion::lint(workspace,
+                            {lyric.byteOrderMark, lyric.undecodable, lyric.firstUndecodable});
+}
+
+} // namespace quillamy::road

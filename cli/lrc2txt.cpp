@@ -433,7 +433,7 @@ private:
         return output::resultPath(directory, input.path.native());
     }
 
-    // Writes the result of `input` where the options_ send it; false, with the error told, when it
+    // Writes the result of `input` where the options send it; false, with the error told, when it
     // cannot be written.
     bool write(Job &job, const Source &input)
     {
@@ -526,7 +526,7 @@ private:
     std::set<FileId> writtenIds_;
     std::size_t converted_ = 0;
     std::size_t withProblems_ = 0;
-    std::size_t failed_ = 0; // inputs_ that could not be read or whose result could not be written
+    std::size_t failed_ = 0; // inputs that could not be read or whose result could not be written
     std::size_t failedPaths_ = 0; // paths and directories that gave no input at all
     std::size_t emptyFolders_ = 0; // directories without a lyric file
     std::vector<std::pair<std::string, std::size_t>> codePageCounts_; // in the order first met

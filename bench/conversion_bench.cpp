@@ -6,9 +6,11 @@
 #include "bench/largelyric.h"
 #include "conversion/report.h"
 #include "conversion/workspace.h"
-#include "output/resultfile.h"
 #include "platform/files/textcodec.h"
+#include "road/output.h"
 #include "road/reading.h"
+#include "road/report.h"
+#include "road/shaping.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,8 +40,8 @@ std::string convertBytes(const std::string &bytes)
 {
     files::DecodedText decoded = road::decode(bytes);
     conversion::Workspace workspace;
-    workspace.convert(std::move(decoded.text));
-    return output::resultFileBytes(workspace);
+    road::convert(workspace, std::move(decoded.text));
+    return road::bytes(workspace);
 }
 
 void roundTrip(benchmark::State &state)
@@ -104,8 +106,9 @@ void operator delete(void *memory, std::size_t) noexcept
 
 namespace {
 
-// Peak heap of converting `bytes` and formatting its problem report a piece at a time, as lrc2txt
-// writes it, as a multiple of the size of `bytes`.
+// Peak heap of converting `bytes`, handing its result to a sink a piece at a time and formatting
+// its problem report a piece at a time, as both programs write them, as a multiple of the size of
+// `bytes`.
 double peakTimes(const std::string &bytes)
 {
     const std::size_t before = heapNow.load();
@@ -113,19 +116,19 @@ double peakTimes(const std::string &bytes)
     {
         files::DecodedText decoded = road::decode(bytes);
         conversion::Workspace workspace;
-        workspace.convert(std::move(decoded.text));
-        std::string result = output::resultFileBytes(workspace);
-        benchmark::DoNotOptimize(result);
-        std::u16string piece;
-        const conversion::ProblemLog &problems = workspace.problems();
-        for (std::size_t k = 1; k <= problems.wrongcount(); ++k) {
-            piece += conversion::problemLine(k, problems.message(k));
-            if (piece.size() >= 1 << 16) {
-                std::string encoded = files::encodeText(piece, files::Encoding::utf8);
-                benchmark::DoNotOptimize(encoded);
-                piece.clear();
-            }
-        }
+        road::convert(workspace, std::move(decoded.text));
+        std::size_t written = 0;
+        (void)road::write(workspace, {},
+                          [&written](std::string_view piece) -> files::Outcome<void> {
+                              benchmark::DoNotOptimize(piece.data());
+                              written += piece.size();
+                              return {};
+                          });
+        benchmark::DoNotOptimize(written);
+        road::forProblemLines(workspace.problems(), 1 << 16, [](std::u16string_view piece) {
+            std::string encoded = files::encodeText(piece, files::Encoding::utf8);
+            benchmark::DoNotOptimize(encoded);
+        });
     }
     return static_cast<double>(heapPeak.load() - before) / static_cast<double>(bytes.size());
 }

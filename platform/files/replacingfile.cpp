@@ -4,7 +4,10 @@
 
 #include <cassert>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <random>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,39 +15,87 @@
 
 namespace quillamy::files {
 
-Outcome<ReplacingFile> ReplacingFile::open(const std::filesystem::path &path)
+namespace detail {
+
+// The mask is read, not set and set back, which would race with other threads creating files
+// meanwhile.
+mode_t newFileMode()
 {
-    const std::filesystem::path directory =
-        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    // A short name of its own, so that a file name near the system's limit still fits.
-    std::string temporary = (directory / ".quillamy-XXXXXX").string();
+    mode_t mask = 022;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Umask:")) {
+            mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+            break;
+        }
+    }
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+std::string hiddenName(const std::filesystem::path &directory)
+{
+    static constexpr std::string_view letters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::minstd_rand random(std::random_device {}());
+    std::string name = ".quillamy-";
+    for (int k = 0; k < 6; ++k)
+        name.push_back(letters[random() % letters.size()]);
+    return (directory / name).string();
+}
+
+} // namespace detail
+
+namespace {
+
+// How many hidden names are tried before a folder counts as full of them.
+constexpr int nameAttempts = 100;
+
+// The path through which an unnamed file's descriptor is linked to a name.
+std::string descriptorPath(int descriptor)
+{
+    return "/proc/self/fd/" + std::to_string(descriptor);
+}
+
+} // namespace
+
+Outcome<ReplacingFile> ReplacingFile::open(const std::filesystem::path &path,
+                                           Permissions permissions, detail::Temporary temporary)
+{
     struct stat existing
     { };
     const bool replacing = ::stat(path.c_str(), &existing) == 0;
     if (replacing && S_ISDIR(existing.st_mode))
         return failWith(EISDIR);
     // Only the permission bits of one's own file carry over: set-id bits never do.
-    const mode_t mode = replacing && existing.st_uid == ::geteuid() ? (existing.st_mode & 0777)
-                                                                    : detail::newFileMode();
-    // A file without a name until it is complete, where the file system allows it: nothing is
-    // left behind, however the process ends while it writes.
-    const int unnamed = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (unnamed >= 0)
-        return ReplacingFile(path, std::string(), unnamed, mode);
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0)
-        return failWith(errno);
-    return ReplacingFile(path, std::move(temporary), descriptor, mode);
+    mode_t mode = replacing && existing.st_uid == ::geteuid() ? (existing.st_mode & 0777)
+                                                              : detail::newFileMode();
+    if (permissions == Permissions::keptReadable)
+        mode |= S_IRUSR | S_IWUSR;
+    ReplacingFile file(path, mode);
+    if (temporary == detail::Temporary::unnamed) {
+        // A file without a name until it is complete, where the file system allows it: nothing
+        // is left behind, however the process ends while it writes. Its name comes through
+        // /proc, without which it could not get one.
+        file.descriptor_ =
+            ::open(file.folder().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (file.descriptor_ >= 0 && ::access(descriptorPath(file.descriptor_).c_str(), F_OK) == 0)
+            return file;
+        if (file.descriptor_ >= 0)
+            ::close(std::exchange(file.descriptor_, -1));
+    }
+    if (Outcome<void> created = file.createNamed(); !created)
+        return tl::unexpected(created.error());
+    return file;
 }
 
-ReplacingFile::ReplacingFile(std::filesystem::path path, std::string temporary, int descriptor,
-                             mode_t mode)
-    : path_(std::move(path)), temporary_(std::move(temporary)), descriptor_(descriptor), mode_(mode)
+ReplacingFile::ReplacingFile(std::filesystem::path path, mode_t mode)
+    : path_(std::move(path)), mode_(mode)
 { }
 
 ReplacingFile::ReplacingFile(ReplacingFile &&other) noexcept
     : path_(std::move(other.path_)),
       temporary_(std::exchange(other.temporary_, {})),
+      removedOnSignal_(std::move(other.removedOnSignal_)),
       descriptor_(std::exchange(other.descriptor_, -1)),
       mode_(other.mode_)
 { }
@@ -57,12 +108,49 @@ ReplacingFile::~ReplacingFile()
         ::unlink(temporary_.c_str());
 }
 
+// The named way: a hidden file beside the result. Its name is guarded before the file exists.
+Outcome<void> ReplacingFile::createNamed()
+{
+    for (int attempt = 0; attempt < nameAttempts; ++attempt) {
+        std::string name = detail::hiddenName(folder());
+        removedOnSignal_.hold(name);
+        const int descriptor =
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (descriptor >= 0) {
+            descriptor_ = descriptor;
+            temporary_ = std::move(name);
+            return {};
+        }
+        if (errno != EEXIST)
+            return abandon(errno);
+    }
+    return abandon(EEXIST);
+}
+
+// The complete unnamed file gets a hidden name of its own, which the rename then moves.
+Outcome<void> ReplacingFile::linkUnnamed()
+{
+    const std::string self = descriptorPath(descriptor_);
+    for (int attempt = 0; attempt < nameAttempts; ++attempt) {
+        std::string name = detail::hiddenName(folder());
+        removedOnSignal_.hold(name);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary_ = std::move(name);
+            return {};
+        }
+        if (errno != EEXIST)
+            return abandon(errno);
+    }
+    return abandon(EEXIST);
+}
+
 tl::unexpected<Failure> ReplacingFile::abandon(int error)
 {
     if (descriptor_ >= 0)
         ::close(std::exchange(descriptor_, -1));
     if (!temporary_.empty())
         ::unlink(std::exchange(temporary_, {}).c_str());
+    removedOnSignal_.release();
     return failWith(error);
 }
 
@@ -99,27 +187,39 @@ Outcome<void> ReplacingFile::commit(FolderSync folderSync)
     if (::fsync(descriptor_) != 0 && errno != EINVAL)
         return abandon(errno);
     if (temporary_.empty()) {
-        // The complete unnamed file gets a hidden name of its own, which the rename then moves.
-        const std::string self = "/proc/self/fd/" + std::to_string(descriptor_);
-        for (int attempt = 0; attempt < 100 && temporary_.empty(); ++attempt) {
-            std::string name = detail::hiddenName(folder());
-            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-                temporary_ = std::move(name);
-            else if (errno != EEXIST)
-                return abandon(errno);
-        }
-        if (temporary_.empty())
-            return abandon(EEXIST);
+        if (Outcome<void> linked = linkUnnamed(); !linked)
+            return linked;
     }
     if (::close(std::exchange(descriptor_, -1)) != 0)
         return abandon(errno);
     if (::rename(temporary_.c_str(), path_.c_str()) != 0)
         return abandon(errno);
+    // Let go only after the rename: a signal in between finds no file of that name, which harms
+    // nothing, where one before it would leave the temporary file behind.
     temporary_.clear();
+    removedOnSignal_.release();
     // The new name is on the disk too; only a crash in the next moments could lose it.
     if (folderSync == FolderSync::now)
         syncFolder(folder());
     return {};
 }
+
+Outcome<void> writeFile(const std::filesystem::path &path, std::string_view bytes,
+                        Permissions permissions)
+{
+    return detail::writeFile(path, bytes, permissions, detail::Temporary::unnamed);
+}
+
+namespace detail {
+
+Outcome<void> writeFile(const std::filesystem::path &path, std::string_view bytes,
+                        Permissions permissions, Temporary temporary)
+{
+    return ReplacingFile::open(path, permissions, temporary).and_then([&](ReplacingFile file) {
+        return file.write(bytes).and_then([&] { return file.commit(); });
+    });
+}
+
+} // namespace detail
 
 } // namespace quillamy::files

@@ -1,8 +1,9 @@
 #pragma once
 
-// Replacing a file whole or not at all, with its bytes written a piece at a time.
+// Replacing a file whole or not at all: with its bytes written a piece at a time, or all at once.
 
 #include "platform/files/outcome.h"
+#include "platform/files/removedonsignal.h"
 
 #include <filesystem>
 #include <string>
@@ -19,14 +20,36 @@ enum class FolderSync { now, byCaller };
 // folder that cannot be opened or synced is left as it is: the files stand all the same.
 void syncFolder(const std::filesystem::path &directory);
 
+// What a replaced file's permissions become. A file owned by someone else, or a new one, gets
+// the usual permissions instead; the set-user-ID, set-group-ID and sticky bits never carry over.
+enum class Permissions {
+    kept, // those of the replaced file
+    keptReadable, // those of the replaced file, with reading and writing for its owner added
+};
+
+namespace detail {
+
+enum class Temporary {
+    unnamed, // O_TMPFILE, linked in when complete; the named kind where it is not available
+    named, // a hidden file beside the result, removed on failure and on a signal
+};
+
+} // namespace detail
+
 // A new file beside `path`, written piece by piece and put in place by `commit`: synced, renamed
 // over `path` and its folder synced, so that after a crash `path` holds either its old bytes or
-// all the new ones. Until then `path` stays as it was; a ReplacingFile dropped uncommitted removes
-// its new file. A file that is replaced keeps its permissions.
+// all the new ones. Until then `path` stays as it was. The new file has no name until it is
+// complete where the file system allows it (nothing is left even when the process is killed);
+// elsewhere it has a hidden name, which a failure, a ReplacingFile dropped uncommitted and an
+// interrupt, termination or hang-up signal remove. Any number of them may be open at once, on any
+// threads.
 class ReplacingFile
 {
 public:
-    [[nodiscard]] static Outcome<ReplacingFile> open(const std::filesystem::path &path);
+    // `temporary` is for tests, which try both kinds.
+    [[nodiscard]] static Outcome<ReplacingFile>
+    open(const std::filesystem::path &path, Permissions permissions = Permissions::kept,
+         detail::Temporary temporary = detail::Temporary::unnamed);
 
     ReplacingFile(ReplacingFile &&other) noexcept;
     ReplacingFile &operator=(ReplacingFile &&) = delete;
@@ -42,13 +65,38 @@ public:
     [[nodiscard]] std::filesystem::path folder() const;
 
 private:
-    ReplacingFile(std::filesystem::path path, std::string temporary, int descriptor, mode_t mode);
+    ReplacingFile(std::filesystem::path path, mode_t mode);
+    [[nodiscard]] Outcome<void> createNamed();
+    [[nodiscard]] Outcome<void> linkUnnamed();
     tl::unexpected<Failure> abandon(int error);
 
     std::filesystem::path path_;
-    std::string temporary_; // empty once the new file is in place or removed
-    int descriptor_;
+    std::string temporary_; // the new file's name; empty while it has none, and once it is gone
+    // Holds the new file's name from just before the file takes it until the rename or removal.
+    detail::RemovedOnSignal removedOnSignal_;
+    int descriptor_ = -1;
     mode_t mode_; // the permissions the file is given
 };
+
+// Writes `bytes` to a new file beside `path` and puts it in place, as a ReplacingFile written in
+// one piece and committed: a failure leaves an older file at `path` as it was and never leaves a
+// file written half.
+[[nodiscard]] Outcome<void> writeFile(const std::filesystem::path &path, std::string_view bytes,
+                                      Permissions permissions = Permissions::kept);
+
+namespace detail {
+
+// writeFile with the kind of temporary file chosen, so that tests can try both.
+[[nodiscard]] Outcome<void> writeFile(const std::filesystem::path &path, std::string_view bytes,
+                                      Permissions permissions, Temporary temporary);
+
+// What a new file's permissions would be: read and write for all, less the process's creation
+// mask.
+[[nodiscard]] mode_t newFileMode();
+// A short hidden name of its own in `directory` for a file being written, so that a file name
+// near the system's limit still fits beside it.
+[[nodiscard]] std::string hiddenName(const std::filesystem::path &directory);
+
+} // namespace detail
 
 } // namespace quillamy::files

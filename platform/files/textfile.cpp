@@ -4,14 +4,9 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,49 +32,12 @@ public:
     Descriptor &operator=(Descriptor &&) = delete;
 
     [[nodiscard]] int get() const { return value_; }
-    // Closes now, so that a failure to close (a full disk on some file systems) can be told.
-    [[nodiscard]] bool close()
-    {
-        const int descriptor = value_;
-        value_ = -1;
-        return ::close(descriptor) == 0;
-    }
 
 private:
     int value_;
 };
 
 } // namespace
-
-namespace detail {
-
-// The mask is read, not set and set back, which would race with other threads creating files
-// meanwhile.
-mode_t newFileMode()
-{
-    mode_t mask = 022;
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("Umask:")) {
-            mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-            break;
-        }
-    }
-    return static_cast<mode_t>(0666 & ~mask);
-}
-
-std::string hiddenName(const std::filesystem::path &directory)
-{
-    static constexpr std::string_view letters =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::minstd_rand random(std::random_device {}());
-    std::string name = ".quillamy-";
-    for (int k = 0; k < 6; ++k)
-        name.push_back(letters[random() % letters.size()]);
-    return (directory / name).string();
-}
-
-} // namespace detail
 
 std::string describeError(int error)
 {
@@ -343,203 +301,5 @@ Outcome<std::string> readFileStart(const std::filesystem::path &path, std::size_
         return bytes;
     });
 }
-
-namespace {
-
-// The temporary file that a signal must not leave behind, while one is written under a name.
-std::atomic<const char *> pendingTemporary {nullptr};
-static_assert(std::atomic<const char *>::is_always_lock_free);
-
-extern "C" void removeTemporaryAndRaise(int signal)
-{
-    if (const char *name = pendingTemporary.exchange(nullptr))
-        (void)::unlink(name);
-    // The handler was reset on entry; the signal, held back until it returns, then does what it
-    // would have done without it.
-    (void)::raise(signal);
-}
-
-// The signals that end a process by default and that a user or the system sends to end it.
-constexpr std::array endingSignals {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
-
-// While it lives, the signals above remove `name` before they end the process. Signals that the
-// program handles or ignores itself are left to it.
-class RemovedOnSignal
-{
-public:
-    explicit RemovedOnSignal(const std::string &name)
-    {
-        const char *expected = nullptr;
-        // Another thread's write is guarded already; this one goes unguarded rather than wait.
-        if (!pendingTemporary.compare_exchange_strong(expected, name.c_str()))
-            return;
-        owner_ = true;
-        struct sigaction action
-        { };
-        action.sa_handler = removeTemporaryAndRaise;
-        action.sa_flags = static_cast<int>(SA_RESETHAND);
-        sigemptyset(&action.sa_mask);
-        for (std::size_t k = 0; k < endingSignals.size(); ++k) {
-            struct sigaction current
-            { };
-            installed_[k] = ::sigaction(endingSignals[k], nullptr, &current) == 0 &&
-                current.sa_handler == SIG_DFL && (current.sa_flags & SA_SIGINFO) == 0 &&
-                ::sigaction(endingSignals[k], &action, nullptr) == 0;
-        }
-    }
-    ~RemovedOnSignal()
-    {
-        if (!owner_)
-            return;
-        struct sigaction standard
-        { };
-        standard.sa_handler = SIG_DFL;
-        sigemptyset(&standard.sa_mask);
-        for (std::size_t k = 0; k < endingSignals.size(); ++k) {
-            if (installed_[k])
-                (void)::sigaction(endingSignals[k], &standard, nullptr);
-        }
-        pendingTemporary.store(nullptr);
-    }
-    RemovedOnSignal(const RemovedOnSignal &) = delete;
-    RemovedOnSignal &operator=(const RemovedOnSignal &) = delete;
-
-private:
-    bool owner_ = false;
-    std::array<bool, endingSignals.size()> installed_ {};
-};
-
-// Syncs the folder, so that a rename in it survives a power cut. A file system that cannot sync a
-// folder says so with EINVAL, and the rename stands.
-Outcome<void> syncDirectory(const std::filesystem::path &directory)
-{
-    Descriptor folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0)
-        return {};
-    if (::fsync(folder.get()) != 0 && errno != EINVAL)
-        return failWith(errno);
-    return {};
-}
-
-struct Target
-{
-    std::filesystem::path path;
-    std::filesystem::path directory;
-    mode_t mode = 0;
-};
-
-// Writes `bytes` to `file`, gives it `mode`, syncs and closes it.
-Outcome<void> fill(Descriptor &file, std::string_view bytes, mode_t mode)
-{
-    if (Outcome<void> written = writeAll(file.get(), bytes); !written)
-        return written;
-    // File systems that keep no permissions (some network and FUSE ones) refuse, which harms
-    // nothing.
-    (void)::fchmod(file.get(), mode);
-    // The bytes are on the disk before the name moves to them; a file system that cannot sync
-    // says so with EINVAL, and the write stands.
-    if (::fsync(file.get()) != 0 && errno != EINVAL)
-        return failWith(errno);
-    if (!file.close())
-        return failWith(errno);
-    return {};
-}
-
-// Renames the complete temporary file into place, then syncs the folder.
-Outcome<void> moveIntoPlace(const std::string &temporary, const Target &target)
-{
-    if (::rename(temporary.c_str(), target.path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return failWith(error);
-    }
-    return syncDirectory(target.directory);
-}
-
-// The named way: a hidden file beside the target, removed on failure and on a signal.
-Outcome<void> writeNamed(const Target &target, std::string_view bytes)
-{
-    std::string temporary = (target.directory / ".quillamy-XXXXXX").string();
-    const RemovedOnSignal guard(temporary);
-    Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.get() < 0)
-        return failWith(errno);
-    if (Outcome<void> filled = fill(file, bytes, target.mode); !filled) {
-        ::unlink(temporary.c_str());
-        return filled;
-    }
-    return moveIntoPlace(temporary, target);
-}
-
-enum class Unnamed { written, unavailable };
-
-// The unnamed way: the file has a name only from its completion to its rename. Unavailable when
-// the file system (or a missing /proc) does not allow it; the named way is then taken.
-Outcome<Unnamed> writeUnnamed(const Target &target, std::string_view bytes)
-{
-    Descriptor file(::open(target.directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-    if (file.get() < 0)
-        return Unnamed::unavailable;
-    if (Outcome<void> written = writeAll(file.get(), bytes); !written)
-        return tl::unexpected(written.error());
-    (void)::fchmod(file.get(), target.mode);
-    if (::fsync(file.get()) != 0 && errno != EINVAL)
-        return failWith(errno);
-    const std::string self = "/proc/self/fd/" + std::to_string(file.get());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temporary = detail::hiddenName(target.directory);
-        const RemovedOnSignal guard(temporary);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-            if (errno == EEXIST)
-                continue;
-            return Unnamed::unavailable;
-        }
-        if (!file.close()) {
-            const int error = errno;
-            ::unlink(temporary.c_str());
-            return failWith(error);
-        }
-        return moveIntoPlace(temporary, target).map([] { return Unnamed::written; });
-    }
-    return Unnamed::unavailable;
-}
-
-} // namespace
-
-Outcome<void> writeFile(const std::filesystem::path &path, std::string_view bytes,
-                        Permissions permissions)
-{
-    return detail::writeFile(path, bytes, permissions, detail::Temporary::unnamed);
-}
-
-namespace detail {
-
-Outcome<void> writeFile(const std::filesystem::path &path, std::string_view bytes,
-                        Permissions permissions, Temporary temporary)
-{
-    Target target {path, path.has_parent_path() ? path.parent_path() : std::filesystem::path("."),
-                   newFileMode()};
-    struct stat existing
-    { };
-    if (::stat(path.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode))
-            return failWith(EISDIR);
-        // Only the permission bits of one's own file carry over.
-        if (existing.st_uid == ::geteuid())
-            target.mode = existing.st_mode & 0777;
-    }
-    if (permissions == Permissions::keptReadable)
-        target.mode |= S_IRUSR | S_IWUSR;
-    if (temporary == Temporary::unnamed) {
-        const Outcome<Unnamed> written = writeUnnamed(target, bytes);
-        if (!written)
-            return tl::unexpected(written.error());
-        if (*written == Unnamed::written)
-            return {};
-    }
-    return writeNamed(target, bytes);
-}
-
-} // namespace detail
 
 } // namespace quillamy::files

@@ -277,6 +277,11 @@ LineIndex::LineIndex(std::u16string_view text) : text_(text)
     });
     if (starts_.empty())
         starts_.push_back(0);
+    lineCount_ = starts_.size();
+    // The conversion reads no line after a line end that ends the text, but a position there
+    // lies past that line end, as the start of any other line does: in the next line.
+    if (!text.empty() && (text.back() == u'\n' || text.back() == u'\r'))
+        starts_.push_back(text.size());
 }
 
 Position LineIndex::position(std::size_t offset) const
@@ -292,6 +297,16 @@ Position LineIndex::position(std::size_t offset) const
             ++column;
     }
     return {line, column};
+}
+
+std::size_t lineNumberAt(std::u16string_view text, std::size_t position)
+{
+    assert(position <= text.size());
+    // The lines that start up to the position are those of the text up to it, with the character
+    // at it: that character tells whether a CR just before the position ends a line or is the
+    // first half of a CR LF.
+    const std::size_t through = std::min(text.size(), position + 1);
+    return LineIndex(text.substr(0, through)).position(position).line;
 }
 
 std::vector<Finding> lint(const Workspace &workspace, const DecodingFacts &facts)

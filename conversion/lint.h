@@ -64,19 +64,34 @@ struct Position
     friend bool operator==(const Position &, const Position &) = default;
 };
 
-// The positions of offsets in one text, found with one pass over its lines.
+// The positions of offsets in one text, found with one pass over its lines: the one numbering of
+// lines, for the check and for every message that names a line (lineNumberAt).
+//
+// The lines are those the conversion splits. An offset on a line end stands in the line it ends
+// (the LF of a CR LF too), and an offset after a line end in the line that follows: in an empty
+// line when the line end is the text's last character. So the end of "a\n", of "a\r" and of
+// "a\r\n" is line 2, column 1, though the conversion reads one line from each.
 class LineIndex
 {
 public:
     explicit LineIndex(std::u16string_view text);
 
+    // The position of `offset`, from 0 to the size of the text.
     [[nodiscard]] Position position(std::size_t offset) const;
-    [[nodiscard]] std::size_t lineCount() const { return starts_.size(); }
+    // The lines the conversion reads from the text; an empty text has one, empty.
+    [[nodiscard]] std::size_t lineCount() const { return lineCount_; }
 
 private:
     std::u16string_view text_;
-    std::vector<std::size_t> starts_; // where each line starts
+    // Where each line starts, and after a line end that ends the text, the text's end.
+    std::vector<std::size_t> starts_;
+    std::size_t lineCount_ = 0;
 };
+
+// The number of the line of `text` in which `position` (0 to the size of the text) stands, as
+// LineIndex counts it: where a message finds what did not decode. Only the lines up to the
+// position are indexed.
+[[nodiscard]] std::size_t lineNumberAt(std::u16string_view text, std::size_t position);
 
 struct Finding
 {

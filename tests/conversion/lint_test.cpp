@@ -32,6 +32,8 @@ TEST_P(LinePositions, countEveryLineAndACodePointAColumn)
     const Position position = index.position(row.offset);
     EXPECT_EQ(position.line, row.position.line);
     EXPECT_EQ(position.column, row.position.column);
+    // The line of a message, numbered alone, is the line of the index.
+    EXPECT_EQ(lineNumberAt(row.text, row.offset), row.position.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,8 +46,19 @@ INSTANTIATE_TEST_SUITE_P(
                     PositionCase {"AfterCr", u"a\rb\rc", 4, {3, 1}},
                     PositionCase {"LfThenCrAreTwoLineEnds", u"a\n\rb", 3, {3, 1}},
                     PositionCase {"EmptyLinesCount", u"\r\n\r\n\r\nx", 6, {4, 1}},
+                    PositionCase {"AfterEmptyLinesOfEveryEnd", u"\n\n\r\n\rx", 5, {5, 1}},
                     PositionCase {"AtALineEnd", u"ab\r\ncd", 2, {1, 3}},
+                    PositionCase {"OnTheLfOfCrLf", u"ab\r\ncd", 3, {1, 4}},
+                    PositionCase {"StartOfTheSecondLine", u"ab\r\ncd", 4, {2, 1}},
+                    PositionCase {"AfterALoneCrBeforeText", u"ab\rcd", 3, {2, 1}},
                     PositionCase {"AtTheEnd", u"ab\ncd", 5, {2, 3}},
+                    PositionCase {"AtTheEndOfOneLine", u"a", 1, {1, 2}},
+                    PositionCase {"AtTheEndAfterLf", u"a\n", 2, {2, 1}},
+                    PositionCase {"AtTheEndAfterCr", u"a\r", 2, {2, 1}},
+                    PositionCase {"AtTheEndAfterCrLf", u"a\r\n", 3, {2, 1}},
+                    PositionCase {"OnTheCrThatEndsTheText", u"a\r", 1, {1, 2}},
+                    PositionCase {"OnTheLfThatEndsTheText", u"a\r\n", 2, {1, 3}},
+                    PositionCase {"AtTheEndAfterEmptyLines", u"\n\r", 2, {3, 1}},
                     PositionCase {"SurrogatePairIsOneColumn", u"\U0001F3B5 [x", 3, {1, 3}},
                     PositionCase {"LoneSurrogatesAreColumns", u"\xDC00\xD800[x", 2, {1, 3}},
                     PositionCase {"ChineseCharactersAreOneColumnEach", u"歌词\n歌词[", 5, {2, 3}}),
@@ -56,6 +69,10 @@ TEST(LineIndex, countsTheLinesOfTheText)
     EXPECT_EQ(LineIndex(u"").lineCount(), 1u);
     EXPECT_EQ(LineIndex(u"a\r\nb\n").lineCount(), 2u);
     EXPECT_EQ(LineIndex(u"a\r\n\r\nb\rc").lineCount(), 4u);
+    // The end after a last line end stands in a line of its own, which the conversion does not
+    // read and the count does not hold.
+    EXPECT_EQ(LineIndex(u"a\r").lineCount(), 1u);
+    EXPECT_EQ(LineIndex(u"\n").lineCount(), 1u);
 }
 
 } // namespace

@@ -3,20 +3,28 @@
 // The lyric conversion: an LRC text in, the result text and the problem log out.
 //
 // Standard C++ only. The conversion opens no file and knows no window: it takes the decoded text
-// of a lyric file and leaves the result text (`txtall`) and the problems it found (`ProblemLog`).
+// of a lyric file and leaves the header block, the timeline and the problems it found
+// (`ProblemLog`), from which the result text (`txtall`) is written.
 //
 // A conversion runs in a fixed order of stages, each leaving its results in the workspace for the
-// next: the reading stage sorts every line into a header line or a body line and hands each body
-// line to `splittags`; `checktags` times every stored tag and marks the malformed ones;
-// `collecttimes` turns every valid tag into a timeline entry; `sortbytime` orders the entries; and
-// `buildResult` writes the body text and the result text.
+// next: the reading stage sorts every line into a header line or a body line and cuts the time
+// tags off each body line (splittags); `checktags` times every stored tag and marks the malformed
+// ones; `collecttimes` turns every valid tag into a timeline entry; and `sortbytime` orders the
+// entries. The result text is written from what the stages left whenever it is asked for, and
+// the result file and the result pane are written from the same tables, line by line
+// (resultlines.h), without it.
+//
+// The rules of the stages stand in rules.cpp, in this order, beside those of rules.h. How a large
+// conversion is carried out stands apart: parts.cpp reads, checks and gathers a large text in
+// parts over threads, sort.cpp sorts a long timeline by radix, and tables.cpp finds the room the
+// tables need. Each gives what the rules give on one thread.
 
 #include "conversion/parallel.h"
+#include "conversion/rules.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <span>
 #include <string>
@@ -118,91 +126,6 @@ private:
     std::deque<Problem> wrongmsg;
 };
 
-// Labels of the header block; each is five blanks, a word and a full-width colon.
-inline constexpr std::u16string_view artistLabel = u"     艺术家：";
-inline constexpr std::u16string_view titleLabel = u"     歌曲：";
-inline constexpr std::u16string_view albumLabel = u"     所属专辑：";
-
-enum class LineKind {
-    artist, // "[ar": a labelled line of the header block
-    title, // "[ti"
-    album, // "[al"
-    dropped, // "[by" and "[of": read and dropped
-    body, // every other line, the empty line included
-};
-
-// Sorts a line by its first three characters, compared exactly. The preview uses the same rule.
-[[nodiscard]] LineKind classifyLine(std::u16string_view line);
-[[nodiscard]] inline bool isHeaderLine(std::u16string_view line)
-{
-    return classifyLine(line) != LineKind::body;
-}
-
-// The value of a header line: the line without its first four and its last character. Lines too
-// short to have a value give an empty one.
-[[nodiscard]] std::u16string_view headerValue(std::u16string_view line);
-
-// Where the first CR or LF of `text` stands from `from` on; the size of `text` when none does.
-[[nodiscard]] inline std::size_t lineEndFrom(std::u16string_view text, std::size_t from)
-{
-    // Four characters at a time: a word in which no character is below U+000E holds no line end.
-    // A character below 0x8000 that is 14 or more takes nothing from the top bit of its lane
-    // when 14 is subtracted, and one of 0x8000 or more has the top bit set in the word itself.
-    constexpr std::uint64_t fourteens = 0x000E'000E'000E'000E;
-    constexpr std::uint64_t topBits = 0x8000'8000'8000'8000;
-    constexpr std::size_t step = sizeof(std::uint64_t) / sizeof(char16_t);
-    const std::size_t size = text.size();
-    std::size_t k = from;
-    for (; k + step <= size; k += step) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + k, sizeof word);
-        if (((word - fourteens) & ~word & topBits) == 0)
-            continue;
-        for (std::size_t j = k; j < k + step; ++j) {
-            if (text[j] == u'\r' || text[j] == u'\n')
-                return j;
-        }
-    }
-    for (; k < size; ++k) {
-        if (text[k] == u'\r' || text[k] == u'\n')
-            return k;
-    }
-    return size;
-}
-
-// Calls `onLine` with each line of a decoded text, in order. CR LF, CR and a lone LF each end a
-// line; the line end is not part of the line, and a line end after the last line gives no extra
-// empty line.
-template<typename Online> void forLines(std::u16string_view text, Online &&onLine)
-{
-    const std::size_t size = text.size();
-    std::size_t start = 0;
-    while (start < size) {
-        const std::size_t end = lineEndFrom(text, start);
-        onLine(text.substr(start, end - start));
-        if (end == size)
-            return;
-        start = end + 1;
-        if (text[end] == u'\r' && start < size && text[start] == u'\n')
-            ++start;
-    }
-}
-
-[[nodiscard]] std::vector<std::u16string_view> splitLines(std::u16string_view text);
-
-// A count written as plain decimal digits, as every message and pane shows numbers.
-[[nodiscard]] std::u16string decimal(std::uint64_t number);
-
-// What becomes of the word times of enhanced LRC, such as "<00:01.50>", in the lyric text.
-enum class WordTimes {
-    keep, // they stay in the result as they stand in the file
-    strip, // the well-formed ones are taken out of the result's lyric text
-};
-
-// The length of the well-formed word time at the start of `text`, or 0 when none stands there:
-// "<mm:ss>", "<mm:ss.f>", "<mm:ss.ff>" or "<mm:ss.fff>", with ASCII digits.
-[[nodiscard]] std::size_t wordTimeLength(std::u16string_view text);
-
 class Workspace
 {
 public:
@@ -212,8 +135,8 @@ public:
     void convert(std::u16string text, WordTimes wordTimes = WordTimes::keep);
 
     // The stages, in the order in which `convert` runs them. They add to what the workspace holds.
+    // `readLine` is the reading stage for one line, which it copies into the workspace's text.
     void readLine(std::u16string_view line);
-    void splittags(std::u16string_view line);
     void checktags();
     // Takes the word times out of the lyric text of every stored line that has tags. The tags
     // and the splitting stay as they were: the stripped text is written behind the workspace's
@@ -221,7 +144,6 @@ public:
     void stripWordTimes();
     void collecttimes();
     void sortbytime();
-    void buildResult();
 
     // Empties the workspace and the problem log, as before another file is loaded.
     void resetall();
@@ -231,15 +153,13 @@ public:
     void setParallelism(Parallelism parallelism) { parallelism_ = parallelism; }
     [[nodiscard]] Parallelism parallelism() const { return parallelism_; }
 
-    // The result text: the header block and a line for every timeline entry. It is written out
-    // when first asked for, since the result file is built from the timeline directly.
-    [[nodiscard]] const std::u16string &txtall() const;
+    // The result text: the header block and a line for every timeline entry, written out from
+    // what the stages have left each time it is asked for. The workspace keeps no copy, since the
+    // result file and the result pane are written from the timeline directly.
+    [[nodiscard]] std::u16string txtall() const;
     [[nodiscard]] const std::u16string &txthead() const { return txthead_; }
-    [[nodiscard]] std::u16string_view txtbody() const
-    {
-        const std::u16string_view all = txtall();
-        return all.substr(bodyStart_);
-    }
+    // The result text without the header block.
+    [[nodiscard]] std::u16string txtbody() const;
     [[nodiscard]] std::int64_t bodyline() const { return bodyline_; }
     [[nodiscard]] const ProblemLog &problems() const { return log_; }
 
@@ -270,32 +190,47 @@ public:
     char16_t *writeEntryLines(std::size_t first, std::size_t end, char16_t *out) const;
 
 private:
-    // Where `line` stands in `text_`, copying it there first when it stands elsewhere.
-    std::size_t adopt(std::u16string_view line);
-    // Makes room in the tables for all that the lines of `text` can hold.
-    void reserveFor(std::u16string_view text);
-    // The reading stage over `whole`, this workspace's text, split over the threads.
-    void readInParts(std::u16string_view whole);
+    // The rules (rules.cpp).
     // The text that stored lines and tags point into: text_, or for a workspace that reads a part
     // of another's text, that text.
     [[nodiscard]] std::u16string_view source() const;
+    // The reading stage for the line of `length` characters at `offset` of source().
     void readAt(std::size_t offset, std::size_t length);
+    // The splittags stage for the body line of `length` characters at `offset` of source().
+    void splitAt(std::size_t offset, std::size_t length);
     // The check of the tags of stored lines `first` to `end`, their problems logged in `log`.
     void checkLines(std::size_t first, std::size_t end, ProblemLog &log);
-    void splitAt(std::size_t offset, std::size_t length);
-    void writeResult() const;
-    void settle() const;
-    // Sorts the timeline on `threads` threads; one runs the single-threaded path.
+    // The order of the timeline: by time alone, so that a stable sort keeps entries of equal
+    // time in the order in which they were gathered.
+    [[nodiscard]] static bool byTime(const TimelineEntry &a, const TimelineEntry &b)
+    {
+        return a.entrytime < b.entrytime;
+    }
+
+    // The execution of a large conversion.
+    // Makes room in the tables for all that the lines of `text` can hold (tables.cpp).
+    void reserveFor(std::u16string_view text);
+    // Makes room in the tag table for the tags of the body line `line` when it can hold more than
+    // there is room for; every tag takes at least 7 characters.
+    void makeRoomForTagsOf(std::u16string_view line)
+    {
+        constexpr std::size_t shortestTag = 7;
+        if (line.size() / shortestTag > tags_.capacity() - tags_.size())
+            growTagsFor(line);
+    }
+    void growTagsFor(std::u16string_view line);
+    // The reading stage over `whole`, this workspace's text, split over the threads; the check
+    // and the gathering of the timeline in runs of stored lines over the threads (parts.cpp).
+    void readInParts(std::u16string_view whole);
+    void checkInParallel();
+    void collectInParallel();
+    // Sorts the timeline on `threads` threads; one runs the single-threaded path (sort.cpp).
     void sortByMilliseconds(std::size_t threads);
     template<typename Key> void sortByKey(std::size_t threads, unsigned bits, Key key);
-    void collectInParallel();
 
     // Every line the workspace has read, so that stored lines and tags can point into it.
     std::u16string text_;
     std::u16string_view source_; // set only in a workspace that reads a part of another's text
-    mutable std::u16string txtall_;
-    mutable bool resultBuilt_ = true;
-    mutable std::size_t bodyStart_ = 0; // where the body text starts in txtall_
     std::u16string txthead_;
     std::int64_t bodyline_ = 0;
     std::vector<StoredLine> lines_;

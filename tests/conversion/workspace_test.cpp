@@ -588,6 +588,9 @@ TEST(Timeline, ordersEveryValidTagByTime)
     for (const Row &row : rows) {
         const Workspace workspace = converted(row.lines);
         EXPECT_EQ(narrow(workspace.txtall()), narrow(row.result)) << row.name;
+        EXPECT_EQ(narrow(workspace.txtbody()),
+                  narrow(row.result.substr(workspace.txthead().size())))
+            << row.name;
     }
 }
 
@@ -729,19 +732,46 @@ TEST(Conversion, stagesRunByHandAddUpLikeAWholeConversion)
     byHand.checktags();
     byHand.collecttimes();
     byHand.sortbytime();
-    byHand.buildResult();
     EXPECT_EQ(byHand.txtall(), converted({u"[ar:a]", u"[00:02.00]b", u"[00:01.00]a"}).txtall());
     EXPECT_EQ(byHand.txtbody(), u"a\r\nb\r\n");
+}
 
-    // The result text is the one the last stage that built it left, whatever was read since.
+TEST(Conversion, resultTextIsWrittenFromWhatTheStagesHaveLeft)
+{
+    // A header line counts in the result text as soon as it is read; a body line only once its
+    // tags are checked, gathered and sorted.
+    Workspace byHand;
+    for (std::u16string_view line : {u"[ar:a]", u"[00:02.00]b", u"[00:01.00]a"})
+        byHand.readLine(line);
+    byHand.checktags();
+    byHand.collecttimes();
+    byHand.sortbytime();
     byHand.readLine(u"[ti:later]");
     byHand.readLine(u"[00:03.00]c");
-    EXPECT_EQ(byHand.txtall(), u"     艺术家：a\r\na\r\nb\r\n");
+    EXPECT_EQ(byHand.txtall(), u"     艺术家：a\r\n     歌曲：later\r\na\r\nb\r\n");
     EXPECT_EQ(byHand.txtbody(), u"a\r\nb\r\n");
     Workspace fresh;
     fresh.readLine(u"[ar:x]");
-    EXPECT_EQ(fresh.txtall(), u"");
+    fresh.readLine(u"[00:01.00]y");
+    EXPECT_EQ(fresh.txtall(), u"     艺术家：x\r\n");
     EXPECT_EQ(fresh.txtbody(), u"");
+}
+
+TEST(Conversion, readLineCopiesALineOfTheWorkspacesOwnText)
+{
+    // A line that stands in the workspace's text already is read like any other, though the copy
+    // may move the text it stands in.
+    Workspace workspace;
+    workspace.readLine(u"[00:01.00]first");
+    for (int k = 0; k < 100; ++k)
+        workspace.readLine(workspace.text().substr(0, 15));
+    workspace.checktags();
+    workspace.collecttimes();
+    workspace.sortbytime();
+    ASSERT_EQ(workspace.entries().size(), 101u);
+    for (const TimelineEntry &entry : workspace.entries())
+        EXPECT_EQ(workspace.entrytext(entry), u"first");
+    EXPECT_EQ(workspace.bodyline(), 101);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,8 +1,14 @@
 #pragma once
 
-// A second, deliberately plain model of the conversion for the fuzzers: it follows the rules
-// position by position (1-based, as the rules count), so that a difference from the engine points
-// at one of the two. Also what an encoder must write for a text.
+// The plain model of the conversion: the readable statement of its rules, and the reference
+// that the fast execution is checked against. It follows the rules position by position
+// (1-based, as the rules count), line by line and tag by tag, on one thread, with no table sized
+// in advance, no radix sort and no part read apart. The fuzzers convert their inputs (the
+// structure fuzzer those of a modelled size) both with conversion::Workspace and with
+// modelConvert, and abort on any difference in the result text, the problem messages or the
+// number of timeline entries, so that a difference points at one of the two.
+//
+// Also what an encoder must write for a text.
 
 #include "conversion/workspace.h"
 

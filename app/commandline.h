@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
 #include <optional>
 
 namespace quillamy::app {
@@ -17,7 +18,7 @@ struct StartRequest
 {
     StartAction action = StartAction::start;
     // With start: the lyric file that the command line names, as startLyric gives it, or nothing.
-    std::optional<QString> lyricFile;
+    std::optional<std::filesystem::path> lyricFile;
     // With refuse: what is wrong, in one line without the program's name.
     QString error;
 };

@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
     windows::Form1 form1(userInterface, output::SettingsFile(desktop::settingsDirectory()));
     form1.show();
 
-    if (const std::optional<QString> path = request.lyricFile)
+    if (const std::optional<std::filesystem::path> path = request.lyricFile)
         QTimer::singleShot(0, &form1, [&form1, path] { form1.loadLyric(*path); });
     return QApplication::exec();
 }

@@ -1,17 +1,20 @@
 #include "app/startup.h"
 
+#include "platform/desktop/paths.h"
+
 #include <QFileInfo>
 
 namespace quillamy::app {
 
-std::optional<QString> startLyric(const QStringList &arguments)
+std::optional<std::filesystem::path> startLyric(const QStringList &arguments)
 {
     if (arguments.size() < 2)
         return std::nullopt;
     const QString &given = arguments.at(1);
     if (given.isEmpty())
-        return given;
-    return QFileInfo(given).absoluteFilePath();
+        return std::filesystem::path();
+    // The name leaves Qt here: the arguments hold it as qtPath wrote it.
+    return desktop::filesystemPath(QFileInfo(given).absoluteFilePath());
 }
 
 } // namespace quillamy::app

@@ -5,9 +5,6 @@
 #include "platform/desktop/memory.h"
 #include "platform/desktop/paths.h"
 #include "platform/desktop/userinterface.h"
-#include "road/reading.h"
-#include "road/report.h"
-#include "road/shaping.h"
 #include "version.h"
 #include "windows/appicon.h"
 #include "windows/buttonface.h"
@@ -23,7 +20,6 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -38,7 +34,6 @@
 #include <exception>
 #include <filesystem>
 #include <new>
-#include <system_error>
 
 namespace quillamy::windows {
 
@@ -103,9 +98,10 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, QRect p
     return text;
 }
 
-desktop::Message unreadableLyric(const QString &path, const files::Failure &failure)
+desktop::Message unreadableLyric(const std::filesystem::path &path, const files::Failure &failure)
 {
-    return {QStringLiteral("无法读取歌词文件“%1”：%2").arg(path, desktop::qtText(failure.reason)),
+    return {QStringLiteral("无法读取歌词文件“%1”：%2")
+                .arg(desktop::qtPath(path), desktop::qtText(failure.reason)),
             QStringLiteral("错误"), desktop::Icon::critical};
 }
 
@@ -137,6 +133,7 @@ QString makerPage()
 Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile settings, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       userInterface_(userInterface),
+      document_(settings),
       generator_(userInterface, this, std::move(settings)),
       text1_(new TextPane(Editing::readonly, this)),
       text2_(new TextPane(Editing::readonly, this)),
@@ -215,14 +212,6 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
     option1_->setChecked(true);
     option3_->setChecked(true);
 
-    // The open dialog starts where the last session loaded its lyric file, while that folder
-    // is there.
-    if (const files::Outcome<std::u16string> folder = generator_.settings().readLyricFolder()) {
-        const QString stored = desktop::qtText(std::u16string_view(*folder));
-        if (!stored.isEmpty() && QFileInfo(stored).isDir())
-            lyricFolder_ = stored;
-    }
-
     // Labels and frames take no focus; disabled and hidden buttons are skipped.
     const std::array<QWidget *, 11> focusOrder {text1_,   command1_, command2_, command3_,
                                                 text2_,   command4_, option1_,  option2_,
@@ -279,83 +268,75 @@ template<typename Command> bool Form1::guarded(const QString &what, Command &&co
 
 void Form1::command1Click()
 {
-    const std::optional<QString> path =
-        userInterface_.askOpenFile(this, lyricFolder_, lyricFilters());
+    const std::optional<std::filesystem::path> path =
+        userInterface_.askOpenFile(this, document_.lyricFolder(), lyricFilters());
     if (!path)
         return;
     loadLyric(*path);
 }
 
-void Form1::loadLyric(const QString &path)
+void Form1::loadLyric(const std::filesystem::path &path)
 {
-    if (path.isEmpty()) {
+    switch (document_.load(path)) {
+    case Loaded::emptyName:
         tell({QStringLiteral("不能为空值"), QStringLiteral("错误"), desktop::Icon::critical});
         return;
-    }
-    // Looked for by the file system's own name, which a name that is not valid UTF-8 keeps.
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(desktop::filesystemPath(path), ignored)) {
+    case Loaded::noSuchFile:
         tell({QStringLiteral("对不起，制定路径不存在，请查证后再次输入"),
               QStringLiteral("错误提示"), desktop::Icon::critical});
         return;
-    }
-    lrcpath_ = path;
-    ++loadcount_;
-    if (loadcount_ != 1)
+    case Loaded::again:
+        // The previous file's panes go before the new file is read, and their memory with them.
         resetall();
-    rememberLyricFolder();
-
-    // Each load reads the file in the code page its bytes show, whatever was chosen before.
-    codePage_.reset();
+        break;
+    case Loaded::first:
+        break;
+    }
+    // The document reads the file in the code page its bytes show, whatever was chosen before.
     automaticEncoding_->setChecked(true);
 
     // The file is read whole and released before anything is shown. A file that cannot be read
     // ends the command with the reason: the convert button stays as it was.
-    (void)guarded(QStringLiteral("无法加载歌词文件“%1”").arg(path), [this] {
-        const files::Outcome<files::DecodedText> lyric =
-            road::read(road::Source::file(desktop::filesystemPath(lrcpath_)));
-        if (!lyric) {
-            tell(unreadableLyric(lrcpath_, lyric.error()));
+    (void)guarded(QStringLiteral("无法加载歌词文件“%1”").arg(desktop::qtPath(path)), [this] {
+        const files::Outcome<Preview> preview = document_.read();
+        if (!preview) {
+            tell(unreadableLyric(document_.lrcpath(), preview.error()));
             return;
         }
         // Enabled before a message about the reading can hold the command up.
         command2_->setEnabled(true);
-        showLyric(*lyric);
+        showLyric(*preview);
     });
     giveBackMemory_.start();
 }
 
-void Form1::showLyric(const files::DecodedText &lyric)
+void Form1::showLyric(const Preview &preview)
 {
-    text1_->setText(desktop::qtText(previewText(lyric.text)));
-    const QString codePage =
-        codePage_ ? desktop::qtText(codePage_->displayName()) : codePageName(lyric.encoding);
-    text1_->setToolTip(codePage_ ? QStringLiteral("编码：%1").arg(codePage)
-                                 : QStringLiteral("编码：%1（自动识别）").arg(codePage));
+    text1_->setText(desktop::qtText(preview.text));
+    const QString codePage = desktop::qtText(std::string_view(preview.codePage));
+    text1_->setToolTip(preview.chosen ? QStringLiteral("编码：%1").arg(codePage)
+                                      : QStringLiteral("编码：%1（自动识别）").arg(codePage));
     encodingMenu_->setEnabled(true);
-    if (lyric.undecodable == 0)
+    if (preview.undecodable == 0)
         return;
-    const std::size_t line = road::firstUndecodableLine(lyric);
     tell({QStringLiteral(
               "歌词文件按 %1 读取时有 %2 处字节无法解码，已换成“\uFFFD”，第一处在文件的第 %3 "
               "行。可在左侧窗格的右键菜单“编码”中另选编码。")
               .arg(codePage)
-              .arg(lyric.undecodable)
-              .arg(line),
+              .arg(preview.undecodable)
+              .arg(preview.firstUndecodableLine),
           QStringLiteral("编码"), desktop::Icon::exclamation});
 }
 
 void Form1::chooseCodePage(road::ChosenCodePage codePage)
 {
-    codePage_ = std::move(codePage);
     {
-        const files::Outcome<files::DecodedText> lyric = road::read(
-            road::Source::file(desktop::filesystemPath(lrcpath_)), {.codePage = codePage_});
-        if (!lyric) {
-            tell(unreadableLyric(lrcpath_, lyric.error()));
+        const files::Outcome<Preview> preview = document_.chooseCodePage(std::move(codePage));
+        if (!preview) {
+            tell(unreadableLyric(document_.lrcpath(), preview.error()));
             return;
         }
-        showLyric(*lyric);
+        showLyric(*preview);
     }
     giveBackMemory_.start();
 }
@@ -364,7 +345,6 @@ void Form1::resetall()
 {
     text1_->setText({});
     text2_->setText({});
-    workspace_.resetall();
     generator_.resetall();
     command5_->hide();
     command3_->setEnabled(false);
@@ -372,10 +352,10 @@ void Form1::resetall()
 
 void Form1::command2Click()
 {
-    if (!guarded(QStringLiteral("无法转换歌词文件“%1”").arg(lrcpath_),
+    if (!guarded(QStringLiteral("无法转换歌词文件“%1”").arg(desktop::qtPath(document_.lrcpath())),
                  [this] { convertLyric(); })) {
         // A conversion broken off leaves no result to show or write.
-        workspace_.resetall();
+        document_.resetall();
         text2_->setText({});
         command3_->setEnabled(false);
         command5_->hide();
@@ -385,19 +365,17 @@ void Form1::command2Click()
 
 void Form1::convertLyric()
 {
-    // The lyric file is read again: it may have changed, vanished or become unreadable since
-    // the load. Then nothing changes but the message, and the program goes on.
-    files::Outcome<files::DecodedText> lyric =
-        road::read(road::Source::file(desktop::filesystemPath(lrcpath_)), {.codePage = codePage_});
-    if (!lyric) {
-        tell(unreadableLyric(lrcpath_, lyric.error()));
+    // A file that has changed, vanished or become unreadable since the load: then nothing
+    // changes but the message, and the program goes on.
+    const files::Outcome<Converted> converted = document_.convert();
+    if (!converted) {
+        tell(unreadableLyric(document_.lrcpath(), converted.error()));
         return;
     }
-    road::convert(workspace_, std::move(lyric->text));
-    text2_->setText(resultText(workspace_));
+    text2_->setText(resultText(document_.workspace()));
     command3_->setEnabled(true);
 
-    const std::size_t wrongcount = workspace_.problems().wrongcount();
+    const std::size_t wrongcount = converted->wrongcount;
     if (wrongcount < 1)
         return;
     tell({desktop::qtText(conversion::summary(wrongcount)), QStringLiteral("报错"),
@@ -409,7 +387,7 @@ void Form1::convertLyric()
 void Form1::command3Click()
 {
     (void)guarded(QStringLiteral("无法生成TXT"), [this] {
-        (void)generator_.generate(lrcpath_, workspace_,
+        (void)generator_.generate(document_,
                                   option1_->isChecked() ? DirectoryOption::defaultDirectory
                                                         : DirectoryOption::newDirectory,
                                   option3_->isChecked() ? NameOption::lyricName
@@ -462,25 +440,13 @@ void Form1::label2Click()
     });
 }
 
-void Form1::rememberLyricFolder()
-{
-    // Kept for the session, and in its own file for the next one. A folder that cannot be
-    // stored is only a convenience lost: the load goes on without a word about it. The file is
-    // written only when the folder changes.
-    const QString folder = QFileInfo(lrcpath_).absolutePath();
-    if (folder == lyricFolder_)
-        return;
-    lyricFolder_ = folder;
-    (void)generator_.settings().writeLyricFolder(desktop::u16View(lyricFolder_));
-}
-
 void Form1::showProblems()
 {
     // A window that its OK button has closed is on its way out; the next show loads a new one
     // from the log of that moment.
     Wrongfrm *shown = wrongfrm_.data();
     if (shown == nullptr || !shown->isVisible()) {
-        shown = new Wrongfrm(workspace_.problems());
+        shown = new Wrongfrm(document_.workspace().problems());
         shown->onBodyLine = [this](std::uint64_t bodyline) { showBodyLine(bodyline); };
         wrongfrm_ = shown;
     }
@@ -526,15 +492,15 @@ void Form1::closeEvent(QCloseEvent *event)
 
 namespace {
 
-// The one local file that a drag carries, or nothing.
-std::optional<QString> droppedfile(const QMimeData *data)
+// The one local file that a drag carries, or nothing; named as the file system names it.
+std::optional<std::filesystem::path> droppedfile(const QMimeData *data)
 {
     if (data == nullptr || !data->hasUrls())
         return std::nullopt;
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.front().isLocalFile())
         return std::nullopt;
-    return urls.front().toLocalFile();
+    return desktop::filesystemPath(urls.front().toLocalFile());
 }
 
 } // namespace
@@ -547,7 +513,7 @@ void Form1::dragEnterEvent(QDragEnterEvent *event)
 
 void Form1::dropEvent(QDropEvent *event)
 {
-    const std::optional<QString> path = droppedfile(event->mimeData());
+    const std::optional<std::filesystem::path> path = droppedfile(event->mimeData());
     if (!path)
         return;
     event->acceptProposedAction();

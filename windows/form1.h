@@ -7,6 +7,7 @@
 #include "output/settingsfile.h"
 #include "road/reading.h"
 #include "windows/generator.h"
+#include "windows/lyricdocument.h"
 
 #include <QPointer>
 #include <QString>
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <filesystem>
 
 class QAction;
 class QActionGroup;
@@ -50,20 +52,24 @@ public:
     Form1(const Form1 &) = delete;
     Form1 &operator=(const Form1 &) = delete;
 
-    // The load command after its open dialog: checks the path, remembers it, clears the previous
-    // file's work from the second counted load on, and shows the preview.
-    void loadLyric(const QString &path);
+    // The load command after its open dialog: has the document check and take the path, clears
+    // the previous file's panes from the second counted load on, and shows the preview.
+    void loadLyric(const std::filesystem::path &path);
 
-    [[nodiscard]] const QString &lrcpath() const { return lrcpath_; }
-    [[nodiscard]] std::int64_t loadcount() const { return loadcount_; }
-    [[nodiscard]] const conversion::Workspace &workspace() const { return workspace_; }
+    [[nodiscard]] const LyricDocument &document() const { return document_; }
+    [[nodiscard]] const std::filesystem::path &lrcpath() const { return document_.lrcpath(); }
+    [[nodiscard]] std::int64_t loadcount() const { return document_.loadcount(); }
+    [[nodiscard]] const conversion::Workspace &workspace() const { return document_.workspace(); }
     [[nodiscard]] const Generator &generator() const { return generator_; }
     // Where the open dialog starts: the folder of the lyric file loaded last, in this session or
     // the one before; empty before the first.
-    [[nodiscard]] const QString &lyricFolder() const { return lyricFolder_; }
+    [[nodiscard]] const std::filesystem::path &lyricFolder() const
+    {
+        return document_.lyricFolder();
+    }
     // The code page chosen in the preview pane's menu "编码" for the loaded file; none while it is
     // read in the code page its bytes show.
-    [[nodiscard]] const road::ChosenCodePage &codePage() const { return codePage_; }
+    [[nodiscard]] const road::ChosenCodePage &codePage() const { return document_.codePage(); }
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -84,13 +90,13 @@ private:
     void label2Click();
 
     void convertLyric();
+    // Empties the panes and forgets the generate command's names, as before another file.
     void resetall();
-    void rememberLyricFolder();
     // The preview of the lyric file as read, the code page in the preview pane's tooltip, and a
     // message when bytes did not decode.
-    void showLyric(const files::DecodedText &lyric);
-    // Reads the loaded file again in `codePage` (none: in the code page its bytes show) and shows
-    // it; the next conversion reads it so too.
+    void showLyric(const Preview &preview);
+    // Has the document read the loaded file again in `codePage` (none: in the code page its bytes
+    // show) and shows it; the next conversion reads it so too.
     void chooseCodePage(road::ChosenCodePage codePage);
     void showProblems();
     // Selects body line `bodyline` in the preview and brings the window forward.
@@ -101,13 +107,9 @@ private:
     template<typename Command> bool guarded(const QString &what, Command &&command);
 
     desktop::UserInterface &userInterface_;
-    conversion::Workspace workspace_;
+    LyricDocument document_;
     Generator generator_;
-    QString lrcpath_;
-    QString lyricFolder_;
-    std::int64_t loadcount_ = 0;
     QPointer<Wrongfrm> wrongfrm_;
-    road::ChosenCodePage codePage_;
 
     TextPane *text1_;
     TextPane *text2_;

@@ -1,27 +1,29 @@
 #include "windows/generator.h"
 
-#include "conversion/workspace.h"
 #include "output/resultfile.h"
 #include "platform/desktop/paths.h"
+#include "platform/desktop/pathtext.h"
 #include "platform/desktop/userinterface.h"
 #include "platform/files/textfile.h"
-#include "road/output.h"
+#include "windows/lyricdocument.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QUrl>
 
 #include <cerrno>
+#include <system_error>
 
 namespace quillamy::windows {
+
+namespace fs = std::filesystem;
 
 using desktop::Icon;
 using desktop::Message;
 
-QString directoryCaption(const std::optional<QString> &defaultdir)
+QString directoryCaption(const std::optional<fs::path> &defaultdir)
 {
     return QStringLiteral("TXT文件将生成在") +
-        defaultdir.value_or(QStringLiteral("（暂未指定！）"));
+        (defaultdir ? desktop::qtPath(*defaultdir) : QStringLiteral("（暂未指定！）"));
 }
 
 Generator::Generator(desktop::UserInterface &userInterface, QWidget *parent,
@@ -34,65 +36,65 @@ void Generator::tell(const Message &message)
     userInterface_.showMessage(parent_, message);
 }
 
-Generated Generator::generate(const QString &lrcpath, const conversion::Workspace &workspace,
-                              DirectoryOption directory, NameOption name)
+Generated Generator::generate(const LyricDocument &document, DirectoryOption directory,
+                              NameOption name)
 {
     if (!defaultDirectoryStep())
         return Generated::dircancel;
-    getbasename(lrcpath);
-    QString path;
+    getbasename(document.lrcpath());
+    fs::path path;
     if (directory == DirectoryOption::defaultDirectory && name == NameOption::lyricName) {
-        path = desktop::qtPath(output::resultPath(desktop::filesystemPath(defaultdir_),
-                                                  desktop::filesystemPath(lrcpath).native()));
+        path = output::resultPath(defaultdir_, document.lrcpath().native());
     } else {
-        const std::optional<QString> confirmed = asksavepath();
+        const std::optional<fs::path> confirmed = asksavepath();
         if (!confirmed) {
             tell({QStringLiteral("用户放弃写入"), QStringLiteral("放弃提示"), Icon::none});
             return Generated::savecancel;
         }
         path = *confirmed;
     }
-    if (!writeResult(path, workspace))
+    if (!writeResult(document, path))
         return Generated::failed;
     tell({QStringLiteral("恭喜，成功写入TXT！"), QStringLiteral("成功提示"), Icon::none});
     return Generated::written;
 }
 
-std::optional<QString> Generator::storedDefaultDir() const
+std::optional<fs::path> Generator::storedDefaultDir() const
 {
     const std::optional<std::u16string> stored = settings_.readDefaultDir();
     if (!stored)
         return std::nullopt;
-    return desktop::qtText(std::u16string_view(*stored));
+    return desktop::textPath(*stored);
 }
 
 bool Generator::defaultDirectoryStep()
 {
-    if (const std::optional<QString> stored = storedDefaultDir()) {
+    if (const std::optional<fs::path> stored = storedDefaultDir()) {
         defaultdir_ = *stored;
         return true;
     }
     tell({QStringLiteral("您还未设置默认保存目录，请设置"), QStringLiteral("设置默认目录"),
           Icon::none});
     for (;;) {
-        const std::optional<QString> chosen = askdefaultdir();
+        const std::optional<fs::path> chosen = askdefaultdir();
         if (!chosen) {
             tell(
                 {QStringLiteral("用户放弃定义默认路径！"), QStringLiteral("空值"), Icon::critical});
             return false;
         }
         // The settings file holds one line: a name with a line break cannot be stored in it.
-        if (output::hasLineBreak(desktop::u16View(*chosen))) {
+        if (output::hasLineBreak(desktop::pathText(*chosen))) {
             tell({QStringLiteral("目录名中有换行符，无法保存为默认目录，请另选一个目录"),
                   QStringLiteral("错误"), Icon::exclamation});
             continue;
         }
         defaultdir_ = *chosen;
-        if (QFileInfo::exists(defaultdir_))
+        std::error_code ignored;
+        if (fs::exists(defaultdir_, ignored))
             break;
         tell({QStringLiteral("重新录入！"), QStringLiteral("错误"), Icon::exclamation});
     }
-    const files::Outcome<void> written = settings_.writeDefaultDir(desktop::u16View(defaultdir_));
+    const files::Outcome<void> written = settings_.writeDefaultDir(desktop::pathText(defaultdir_));
     if (!written) {
         // The directory still serves this command; the next one asks for it again, and the
         // label keeps showing what is stored.
@@ -106,22 +108,25 @@ bool Generator::defaultDirectoryStep()
     return true;
 }
 
-std::optional<QString> Generator::askdefaultdir()
+std::optional<fs::path> Generator::askdefaultdir()
 {
-    return userInterface_.askDirectory(parent_, QDir::homePath());
+    return userInterface_.askDirectory(parent_, desktop::filesystemPath(QDir::homePath()));
 }
 
-void Generator::getbasename(const QString &path)
+void Generator::getbasename(const fs::path &path)
 {
-    basename_ = QString::fromStdString(output::getbasename(path.toStdString()));
+    // Cut from the file system's own name, so that a name that is not valid UTF-8 keeps its
+    // bytes in the save dialog's proposal too.
+    basename_ = output::getbasename(path.native());
 }
 
-std::optional<QString> Generator::asksavepath()
+std::optional<fs::path> Generator::asksavepath()
 {
-    const std::optional<QString> chosen = userInterface_.askSaveFile(
-        parent_, QDir(defaultdir_).filePath(basename_ + QStringLiteral(".txt")));
+    fs::path name = basename_;
+    name += ".txt";
+    const std::optional<fs::path> chosen = userInterface_.askSaveFile(parent_, defaultdir_ / name);
     // A confirmation without a path names nothing to write: it counts as a cancel.
-    if (!chosen || chosen->isEmpty())
+    if (!chosen || chosen->empty())
         return std::nullopt;
     savepath_ = *chosen;
     return savepath_;
@@ -129,7 +134,7 @@ std::optional<QString> Generator::asksavepath()
 
 QString Generator::label1Caption()
 {
-    const std::optional<QString> stored = storedDefaultDir();
+    const std::optional<fs::path> stored = storedDefaultDir();
     if (stored)
         defaultdir_ = *stored;
     return directoryCaption(stored);
@@ -137,23 +142,24 @@ QString Generator::label1Caption()
 
 void Generator::label1Click()
 {
-    const std::optional<QString> stored = storedDefaultDir();
+    const std::optional<fs::path> stored = storedDefaultDir();
     if (!stored) {
         tell({QStringLiteral("目录未指定！！！"), QStringLiteral("错误"), Icon::critical});
         return;
     }
     defaultdir_ = *stored;
     // A folder that has gone is said so at once, without starting the desktop's opener.
-    if (!QFileInfo(defaultdir_).isDir()) {
+    std::error_code ignored;
+    if (!fs::is_directory(defaultdir_, ignored)) {
         tell({QStringLiteral("无法打开目录：\n%1\n原因：%2")
-                  .arg(defaultdir_,
+                  .arg(desktop::qtPath(defaultdir_),
                        desktop::qtText(files::describeError(
-                           QFileInfo::exists(defaultdir_) ? ENOTDIR : ENOENT))),
+                           fs::exists(defaultdir_, ignored) ? ENOTDIR : ENOENT))),
               QStringLiteral("错误"), Icon::critical});
         return;
     }
     // The verdict comes later; the message names the folder that was asked for then.
-    const QString folder = defaultdir_;
+    const QString folder = desktop::qtPath(defaultdir_);
     userInterface_.openUrl(parent_, QUrl::fromLocalFile(folder),
                            [this, folder](const files::Outcome<void> &opened) {
                                if (!opened) {
@@ -170,12 +176,12 @@ void Generator::resetall()
     savepath_.clear();
 }
 
-bool Generator::writeResult(const QString &path, const conversion::Workspace &workspace)
+bool Generator::writeResult(const LyricDocument &document, const fs::path &path)
 {
-    const files::Outcome<void> written = road::writeFile(desktop::filesystemPath(path), workspace);
+    const files::Outcome<void> written = document.write(path);
     if (!written) {
         tell({QStringLiteral("无法写入文件：\n%1\n原因：%2")
-                  .arg(path, desktop::qtText(written.error().reason)),
+                  .arg(desktop::qtPath(path), desktop::qtText(written.error().reason)),
               QStringLiteral("写入失败"), Icon::critical});
     }
     return written.has_value();

@@ -8,14 +8,11 @@
 
 #include <QString>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 
 class QWidget;
-
-namespace quillamy::conversion {
-class Workspace;
-}
 
 namespace quillamy::desktop {
 class UserInterface;
@@ -23,6 +20,8 @@ struct Message;
 } // namespace quillamy::desktop
 
 namespace quillamy::windows {
+
+class LyricDocument;
 
 // The two option groups of the main window.
 enum class DirectoryOption { defaultDirectory, newDirectory };
@@ -37,7 +36,7 @@ enum class Generated {
 };
 
 // The output-directory label's caption for a stored directory, or for none.
-[[nodiscard]] QString directoryCaption(const std::optional<QString> &defaultdir);
+[[nodiscard]] QString directoryCaption(const std::optional<std::filesystem::path> &defaultdir);
 
 class Generator
 {
@@ -48,9 +47,8 @@ public:
     // Called with the output-directory label's new caption whenever a directory is stored.
     std::function<void(const QString &)> onLabel1Caption;
 
-    // The whole generate command for the converted lyric file at `lrcpath`.
-    Generated generate(const QString &lrcpath, const conversion::Workspace &workspace,
-                       DirectoryOption directory, NameOption name);
+    // The whole generate command for the converted lyric file of `document`, which writes it.
+    Generated generate(const LyricDocument &document, DirectoryOption directory, NameOption name);
 
     // The label's caption at the first pointer move over the generate button.
     [[nodiscard]] QString label1Caption();
@@ -58,9 +56,9 @@ public:
     // tells why when the desktop could not open it.
     void label1Click();
 
-    [[nodiscard]] const QString &defaultdir() const { return defaultdir_; }
-    [[nodiscard]] const QString &basename() const { return basename_; }
-    [[nodiscard]] const QString &savepath() const { return savepath_; }
+    [[nodiscard]] const std::filesystem::path &defaultdir() const { return defaultdir_; }
+    [[nodiscard]] const std::filesystem::path &basename() const { return basename_; }
+    [[nodiscard]] const std::filesystem::path &savepath() const { return savepath_; }
     [[nodiscard]] const output::SettingsFile &settings() const { return settings_; }
 
     // Forgets the base name and the confirmed save path, as when another lyric file is loaded.
@@ -71,23 +69,25 @@ private:
     // on first use from the folder picker. False when the user declined to choose one.
     [[nodiscard]] bool defaultDirectoryStep();
     // The folder picker's answer: the chosen directory, or nothing for a cancel (`dircancel`).
-    [[nodiscard]] std::optional<QString> askdefaultdir();
-    void getbasename(const QString &path);
+    [[nodiscard]] std::optional<std::filesystem::path> askdefaultdir();
+    void getbasename(const std::filesystem::path &path);
     // The save dialog's answer: the confirmed path, or nothing for a cancel (`savecancel`).
-    [[nodiscard]] std::optional<QString> asksavepath();
+    [[nodiscard]] std::optional<std::filesystem::path> asksavepath();
     // The stored default directory, read afresh.
-    [[nodiscard]] std::optional<QString> storedDefaultDir() const;
+    [[nodiscard]] std::optional<std::filesystem::path> storedDefaultDir() const;
 
     void tell(const desktop::Message &message);
-    // Writes the result file; false, after telling the user why, when it could not be written.
-    [[nodiscard]] bool writeResult(const QString &path, const conversion::Workspace &workspace);
+    // Has `document` write its result file; false, after telling the user why, when it could not
+    // be written.
+    [[nodiscard]] bool writeResult(const LyricDocument &document,
+                                   const std::filesystem::path &path);
 
     desktop::UserInterface &userInterface_;
     QWidget *parent_;
     output::SettingsFile settings_;
-    QString defaultdir_;
-    QString basename_;
-    QString savepath_;
+    std::filesystem::path defaultdir_;
+    std::filesystem::path basename_;
+    std::filesystem::path savepath_;
 };
 
 } // namespace quillamy::windows

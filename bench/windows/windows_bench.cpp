@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -39,14 +40,23 @@ using namespace quillamy;
 class BenchUserInterface final : public desktop::UserInterface
 {
 public:
-    QString lyric;
+    std::filesystem::path lyric;
 
-    std::optional<QString> askOpenFile(QWidget *, QStringView, const QStringList &) override
+    std::optional<std::filesystem::path> askOpenFile(QWidget *, const std::filesystem::path &,
+                                                     const QStringList &) override
     {
         return lyric;
     }
-    std::optional<QString> askSaveFile(QWidget *, QStringView) override { return std::nullopt; }
-    std::optional<QString> askDirectory(QWidget *, QStringView) override { return std::nullopt; }
+    std::optional<std::filesystem::path> askSaveFile(QWidget *,
+                                                     const std::filesystem::path &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::filesystem::path> askDirectory(QWidget *,
+                                                      const std::filesystem::path &) override
+    {
+        return std::nullopt;
+    }
     void showMessage(QWidget *, const desktop::Message &) override { }
     void openUrl(QWidget *, const QUrl &, desktop::Opened done) override { done({}); }
 };
@@ -90,7 +100,7 @@ void click(const char *name)
 
 void engine(benchmark::State &state)
 {
-    const std::filesystem::path path = desktop::filesystemPath(running->userInterface.lyric);
+    const std::filesystem::path &path = running->userInterface.lyric;
     for (auto _ : state) {
         conversion::Workspace workspace;
         if (files::Outcome<files::DecodedText> lyric = road::read(road::Source::file(path)))
@@ -157,8 +167,9 @@ int main(int argc, char **argv)
     Bench state;
     running = &state;
     state.bytes = files::encodeText(quillamy::bench::largeLyric(), files::Encoding::gb18030);
-    state.userInterface.lyric = QDir(state.directory.path()).filePath(QStringLiteral("large.lrc"));
-    if (!files::writeFile(desktop::filesystemPath(state.userInterface.lyric), state.bytes)) {
+    state.userInterface.lyric =
+        desktop::filesystemPath(QDir(state.directory.path()).filePath(QStringLiteral("large.lrc")));
+    if (!files::writeFile(state.userInterface.lyric, state.bytes)) {
         std::fputs("windows_bench: cannot write the large lyric file\n", stderr);
         return 1;
     }

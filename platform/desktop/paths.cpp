@@ -1,5 +1,7 @@
 #include "platform/desktop/paths.h"
 
+#include "platform/desktop/pathtext.h"
+
 #include <QFile>
 #include <QStandardPaths>
 
@@ -97,6 +99,16 @@ QString qtPath(const std::filesystem::path &path)
         return QFile::decodeName(QByteArray::fromStdString(path.native()));
     name += QFile::decodeName(QByteArray::fromStdString(std::string(bytes.substr(start))));
     return name;
+}
+
+std::u16string pathText(const std::filesystem::path &path)
+{
+    return std::u16string(u16View(qtPath(path)));
+}
+
+std::filesystem::path textPath(std::u16string_view text)
+{
+    return filesystemPath(qtView(text));
 }
 
 std::filesystem::path settingsDirectory()

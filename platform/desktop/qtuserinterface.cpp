@@ -1,6 +1,7 @@
 #include "platform/desktop/qtuserinterface.h"
 
 #include "platform/desktop/dialoglocale.h"
+#include "platform/desktop/paths.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -11,16 +12,17 @@ namespace quillamy::desktop {
 
 namespace {
 
-// Qt's dialogs give an empty path for a cancel; a confirmed choice is never empty.
-std::optional<QString> chosen(const QString &path)
+// Qt's dialogs give an empty path for a cancel; a confirmed choice is never empty. The name the
+// dialog shows becomes the file system's own here, and nowhere else.
+std::optional<std::filesystem::path> chosen(const QString &path)
 {
     if (path.isEmpty())
         return std::nullopt;
-    return path;
+    return filesystemPath(path);
 }
 
 // The first path a file dialog confirmed, or nothing for a cancel.
-std::optional<QString> confirmed(QFileDialog &dialog)
+std::optional<std::filesystem::path> confirmed(QFileDialog &dialog)
 {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
@@ -76,10 +78,11 @@ files::Outcome<void> openerNotStarted(QStringView program)
 
 QtUserInterface::QtUserInterface(QString opener) : opener_(std::move(opener)) { }
 
-std::optional<QString> QtUserInterface::askOpenFile(QWidget *parent, QStringView startDirectory,
-                                                    const QStringList &filters)
+std::optional<std::filesystem::path>
+QtUserInterface::askOpenFile(QWidget *parent, const std::filesystem::path &startDirectory,
+                             const QStringList &filters)
 {
-    QFileDialog dialog(parent, {}, startDirectory.toString());
+    QFileDialog dialog(parent, {}, qtPath(startDirectory));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
@@ -87,21 +90,23 @@ std::optional<QString> QtUserInterface::askOpenFile(QWidget *parent, QStringView
     return confirmed(dialog);
 }
 
-std::optional<QString> QtUserInterface::askSaveFile(QWidget *parent, QStringView proposedPath)
+std::optional<std::filesystem::path>
+QtUserInterface::askSaveFile(QWidget *parent, const std::filesystem::path &proposedPath)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // The generate command replaces an existing file without asking.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.selectFile(proposedPath.toString());
+    dialog.selectFile(qtPath(proposedPath));
     speakChinese(dialog);
     return confirmed(dialog);
 }
 
-std::optional<QString> QtUserInterface::askDirectory(QWidget *parent, QStringView startDirectory)
+std::optional<std::filesystem::path>
+QtUserInterface::askDirectory(QWidget *parent, const std::filesystem::path &startDirectory)
 {
-    QFileDialog dialog(parent, {}, startDirectory.toString());
+    QFileDialog dialog(parent, {}, qtPath(startDirectory));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     speakChinese(dialog);

@@ -24,12 +24,13 @@ public:
     // given the URL as its one argument.
     explicit QtUserInterface(QString opener = QStringLiteral("xdg-open"));
 
-    [[nodiscard]] std::optional<QString> askOpenFile(QWidget *parent, QStringView startDirectory,
-                                                     const QStringList &filters) override;
-    [[nodiscard]] std::optional<QString> askSaveFile(QWidget *parent,
-                                                     QStringView proposedPath) override;
-    [[nodiscard]] std::optional<QString> askDirectory(QWidget *parent,
-                                                      QStringView startDirectory) override;
+    [[nodiscard]] std::optional<std::filesystem::path>
+    askOpenFile(QWidget *parent, const std::filesystem::path &startDirectory,
+                const QStringList &filters) override;
+    [[nodiscard]] std::optional<std::filesystem::path>
+    askSaveFile(QWidget *parent, const std::filesystem::path &proposedPath) override;
+    [[nodiscard]] std::optional<std::filesystem::path>
+    askDirectory(QWidget *parent, const std::filesystem::path &startDirectory) override;
     void showMessage(QWidget *parent, const Message &message) override;
     void openUrl(QWidget *parent, const QUrl &url, Opened done) override;
 

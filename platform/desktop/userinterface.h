@@ -3,6 +3,10 @@
 // Everything the windows ask of the user or of the desktop: file dialogs, the folder picker,
 // message boxes, and opening a folder or a web page. The windows hold this interface and never call
 // a dialog or a message box themselves, so that tests can hand in a scripted fake.
+//
+// Paths cross it as the file system names them: the Qt form turns a dialog's text into that name
+// and back, once, so that everything below holds one kind of path and a name that is not valid
+// UTF-8 still names its file.
 
 #include "platform/files/outcome.h"
 
@@ -11,6 +15,7 @@
 #include <QStringView>
 #include <QUrl>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -46,18 +51,19 @@ public:
     // The open dialog, starting in `startDirectory` (the desktop's choice when it is empty).
     // `filters` are offered in order, the first chosen at start, each written as
     // "name (*.pattern)". Gives the chosen path, or nothing when the user cancelled.
-    [[nodiscard]] virtual std::optional<QString>
-    askOpenFile(QWidget *parent, QStringView startDirectory, const QStringList &filters) = 0;
+    [[nodiscard]] virtual std::optional<std::filesystem::path>
+    askOpenFile(QWidget *parent, const std::filesystem::path &startDirectory,
+                const QStringList &filters) = 0;
 
     // The save dialog, proposing `proposedPath`. Gives the confirmed path, which need not exist,
     // or nothing when the user cancelled.
-    [[nodiscard]] virtual std::optional<QString> askSaveFile(QWidget *parent,
-                                                             QStringView proposedPath) = 0;
+    [[nodiscard]] virtual std::optional<std::filesystem::path>
+    askSaveFile(QWidget *parent, const std::filesystem::path &proposedPath) = 0;
 
     // A directory chooser starting in `startDirectory`. Gives the chosen directory, or nothing
     // when the user cancelled.
-    [[nodiscard]] virtual std::optional<QString> askDirectory(QWidget *parent,
-                                                              QStringView startDirectory) = 0;
+    [[nodiscard]] virtual std::optional<std::filesystem::path>
+    askDirectory(QWidget *parent, const std::filesystem::path &startDirectory) = 0;
 
     // A modal message box; returns when the user has closed it.
     virtual void showMessage(QWidget *parent, const Message &message) = 0;

@@ -2,6 +2,7 @@
 // real program prints and returns for --help, --version and a mistaken line.
 
 #include "app/commandline.h"
+#include "platform/desktop/paths.h"
 #include "version.h"
 
 #include <QDir>
@@ -105,7 +106,9 @@ private slots:
         QFETCH(QString, error);
         const StartRequest request = quillamy::app::readCommandLine(arguments);
         QCOMPARE(request.action, action);
-        QCOMPARE(request.lyricFile.value_or(QStringLiteral("(nothing)")), lyricFile);
+        QCOMPARE(request.lyricFile ? quillamy::desktop::qtPath(*request.lyricFile)
+                                   : QStringLiteral("(nothing)"),
+                 lyricFile);
         QCOMPARE(request.error, error);
     }
 

@@ -1,6 +1,7 @@
 // What the desktop program takes from its command line: the lyric file to load at start.
 
 #include "app/startup.h"
+#include "platform/desktop/paths.h"
 
 #include <QDir>
 #include <QTest>
@@ -27,8 +28,19 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, loaded);
-        const std::optional<QString> path = app::startLyric(arguments);
-        QCOMPARE(path.value_or(QStringLiteral("(nothing)")), loaded);
+        const std::optional<std::filesystem::path> path = app::startLyric(arguments);
+        QCOMPARE(path ? desktop::qtPath(*path) : QStringLiteral("(nothing)"), loaded);
+    }
+
+    void aNameThatIsNoUtf8KeepsItsBytes()
+    {
+        // The program reads its arguments as qtPath shows them; the path it loads holds the bytes
+        // that the system gave.
+        const std::filesystem::path given("/lyrics/caf\xE9.lrc");
+        const std::optional<std::filesystem::path> path =
+            app::startLyric({QStringLiteral("quillamy"), desktop::qtPath(given)});
+        QVERIFY(path.has_value());
+        QCOMPARE(QByteArray::fromStdString(path->native()), QByteArray("/lyrics/caf\xE9.lrc"));
     }
 };
 

@@ -1,19 +1,18 @@
 #include "tests/support/scripteduserinterface.h"
 
+#include "platform/desktop/paths.h"
+
 namespace quillamy::test {
 
 namespace {
 
-std::optional<QString> take(std::deque<std::optional<QString>> &answers)
+Answer take(std::deque<Answer> &answers)
 {
     if (answers.empty())
         return std::nullopt;
-    const bool confirmed = answers.front().has_value();
-    QString path = answers.front().value_or(QString());
+    Answer answer = std::move(answers.front());
     answers.pop_front();
-    if (!confirmed)
-        return std::nullopt;
-    return path;
+    return answer;
 }
 
 } // namespace
@@ -38,38 +37,41 @@ std::vector<Request> ScriptedUserInterface::requestsOf(Request::Kind kind) const
     return made;
 }
 
-std::optional<QString> ScriptedUserInterface::askOpenFile(QWidget *, QStringView startDirectory,
-                                                          const QStringList &filters)
+Answer ScriptedUserInterface::askOpenFile(QWidget *, const std::filesystem::path &startDirectory,
+                                          const QStringList &filters)
 {
     requests.push_back({Request::Kind::openFile,
                         filters.join(QStringLiteral(";;")),
                         {},
-                        startDirectory.toString()});
+                        desktop::qtPath(startDirectory),
+                        startDirectory});
     return take(openAnswers);
 }
 
-std::optional<QString> ScriptedUserInterface::askSaveFile(QWidget *, QStringView proposedPath)
+Answer ScriptedUserInterface::askSaveFile(QWidget *, const std::filesystem::path &proposedPath)
 {
-    requests.push_back({Request::Kind::saveFile, proposedPath.toString(), {}, {}});
+    requests.push_back(
+        {Request::Kind::saveFile, desktop::qtPath(proposedPath), {}, {}, proposedPath});
     return take(saveAnswers);
 }
 
-std::optional<QString> ScriptedUserInterface::askDirectory(QWidget *, QStringView startDirectory)
+Answer ScriptedUserInterface::askDirectory(QWidget *, const std::filesystem::path &startDirectory)
 {
-    requests.push_back({Request::Kind::directory, startDirectory.toString(), {}, {}});
+    requests.push_back(
+        {Request::Kind::directory, desktop::qtPath(startDirectory), {}, {}, startDirectory});
     return take(directoryAnswers);
 }
 
 void ScriptedUserInterface::showMessage(QWidget *, const desktop::Message &message)
 {
-    requests.push_back({Request::Kind::message, {}, message, {}});
+    requests.push_back({Request::Kind::message, {}, message, {}, {}});
     if (whileMessage)
         whileMessage(message);
 }
 
 void ScriptedUserInterface::openUrl(QWidget *, const QUrl &url, desktop::Opened done)
 {
-    requests.push_back({Request::Kind::url, url.toString(), {}, {}});
+    requests.push_back({Request::Kind::url, url.toString(), {}, {}, {}});
     const bool opens = urlsOpen;
     const std::string reason = urlFailure.toStdString();
     desktop::Opened verdict = [done = std::move(done), opens, reason](const auto &) {

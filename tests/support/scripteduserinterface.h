@@ -6,7 +6,9 @@
 #include "platform/desktop/userinterface.h"
 
 #include <deque>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace quillamy::test {
@@ -17,20 +19,26 @@ struct Request
 
     Kind kind = Kind::message;
     // The open dialog's filters joined by ";;", the proposed save path, the starting directory
-    // of the folder picker, or the URL; empty for a message.
+    // of the folder picker, or the URL; empty for a message. Paths as qtPath shows them.
     QString detail;
     desktop::Message message; // for a message only
     QString startDirectory; // for the open dialog only
+    // The path that the dialog was handed, as the file system names it: the open dialog's and the
+    // folder picker's starting directory, or the proposed save path.
+    std::filesystem::path path;
 };
+
+// A dialog's prepared answer: the path confirmed, or nothing for a cancel.
+using Answer = std::optional<std::filesystem::path>;
 
 class ScriptedUserInterface final : public desktop::UserInterface
 {
 public:
     // The answers of the dialogs, taken from the front. A dialog without a prepared answer is
     // cancelled.
-    std::deque<std::optional<QString>> openAnswers;
-    std::deque<std::optional<QString>> saveAnswers;
-    std::deque<std::optional<QString>> directoryAnswers;
+    std::deque<Answer> openAnswers;
+    std::deque<Answer> saveAnswers;
+    std::deque<Answer> directoryAnswers;
     // What opening a folder or a page gives: success, or a failure for `urlFailure`.
     bool urlsOpen = true;
     QString urlFailure = QStringLiteral("没有找到能打开它的程序（xdg-open 退出状态 3）");
@@ -48,12 +56,12 @@ public:
     std::size_t answerUrls();
     [[nodiscard]] std::vector<Request> requestsOf(Request::Kind kind) const;
 
-    [[nodiscard]] std::optional<QString> askOpenFile(QWidget *parent, QStringView startDirectory,
-                                                     const QStringList &filters) override;
-    [[nodiscard]] std::optional<QString> askSaveFile(QWidget *parent,
-                                                     QStringView proposedPath) override;
-    [[nodiscard]] std::optional<QString> askDirectory(QWidget *parent,
-                                                      QStringView startDirectory) override;
+    [[nodiscard]] Answer askOpenFile(QWidget *parent, const std::filesystem::path &startDirectory,
+                                     const QStringList &filters) override;
+    [[nodiscard]] Answer askSaveFile(QWidget *parent,
+                                     const std::filesystem::path &proposedPath) override;
+    [[nodiscard]] Answer askDirectory(QWidget *parent,
+                                      const std::filesystem::path &startDirectory) override;
     void showMessage(QWidget *parent, const desktop::Message &message) override;
     void openUrl(QWidget *parent, const QUrl &url, desktop::Opened done) override;
 

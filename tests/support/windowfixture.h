@@ -5,6 +5,7 @@
 // among the top-level windows.
 
 #include "output/settingsfile.h"
+#include "platform/desktop/paths.h"
 #include "tests/support/files.h"
 #include "tests/support/scripteduserinterface.h"
 #include "windows/form1.h"
@@ -21,9 +22,31 @@
 #include <QTest>
 #include <QWidget>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace quillamy::test {
+
+// A dialog's answer for the path that a test holds as Qt shows it, or a cancel.
+inline Answer answer(const std::optional<QString> &path)
+{
+    if (!path)
+        return std::nullopt;
+    return desktop::filesystemPath(*path);
+}
+
+// A path as Qt shows it, to compare with the paths a test holds.
+inline QString shownPath(const std::filesystem::path &path)
+{
+    return desktop::qtPath(path);
+}
+
+// The bytes of a path's name, to compare names that are not valid UTF-8.
+inline QByteArray nameBytes(const std::filesystem::path &path)
+{
+    return QByteArray::fromStdString(path.native());
+}
 
 // Writes `bytes` as the file `name` in `directory` and gives its path.
 inline QString writeLyric(const QTemporaryDir &directory, const QString &name,

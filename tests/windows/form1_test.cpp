@@ -52,7 +52,7 @@ private:
     QString lyric(const QString &name, const QByteArray &bytes) { return writeLyric(name, bytes); }
     void load(const std::optional<QString> &answer)
     {
-        ui->openAnswers.push_back(answer);
+        ui->openAnswers.push_back(quillamy::test::answer(answer));
         QTest::mouseClick(control(form.get(), "Command1"), Qt::LeftButton);
     }
     void convert() { QTest::mouseClick(control(form.get(), "Command2"), Qt::LeftButton); }
@@ -331,7 +331,7 @@ private slots:
         load(path);
         QCOMPARE(text("Text1"), preview);
         QVERIFY(enabled("Command2"));
-        QCOMPARE(form->lrcpath(), path);
+        QCOMPARE(shownPath(form->lrcpath()), path);
         QCOMPARE(ui->requestsOf(Request::Kind::openFile).size(), std::size_t(1));
         QCOMPARE(ui->requests.front().detail,
                  QStringLiteral("lyric歌词文件 (*.lrc);;所有文件 (*)"));
@@ -398,7 +398,7 @@ private slots:
         QCOMPARE(form->workspace().problems().wrongcount(), std::size_t(0));
         QCOMPARE(form->workspace().txtall(), std::u16string());
         QCOMPARE(form->loadcount(), 2);
-        QCOMPARE(form->lrcpath(), second);
+        QCOMPARE(shownPath(form->lrcpath()), second);
 
         convert();
         QCOMPARE(text("Text2"), QStringLiteral("c\r\n"));
@@ -519,7 +519,7 @@ private slots:
         QCOMPARE(form->loadcount(), 1);
         convert();
         control(shownProblemWindow(), "Command1")->click();
-        const QString path = form->lrcpath();
+        const QString path = shownPath(form->lrcpath());
         const QString preview = text("Text1");
         const QString result = text("Text2");
         ui->requests.clear();
@@ -531,7 +531,7 @@ private slots:
             : std::vector<Message> {{message, caption, Icon::critical}};
         QCOMPARE(ui->messages(), expected);
         QCOMPARE(form->loadcount(), 1);
-        QCOMPARE(form->lrcpath(), path);
+        QCOMPARE(shownPath(form->lrcpath()), path);
         QCOMPARE(text("Text1"), preview);
         QCOMPARE(text("Text2"), result);
         QVERIFY(enabled("Command2"));
@@ -588,7 +588,7 @@ private slots:
         load(unreadable);
         unreadableMessage();
         QCOMPARE(form->loadcount(), 1);
-        QCOMPARE(form->lrcpath(), unreadable);
+        QCOMPARE(shownPath(form->lrcpath()), unreadable);
         QVERIFY(!enabled("Command2"));
         QCOMPARE(text("Text1"), QString());
 
@@ -603,7 +603,7 @@ private slots:
         load(unreadable);
         unreadableMessage();
         QCOMPARE(form->loadcount(), 3);
-        QCOMPARE(form->lrcpath(), unreadable);
+        QCOMPARE(shownPath(form->lrcpath()), unreadable);
         QCOMPARE(text("Text1"), QString());
         QCOMPARE(text("Text2"), QString());
         QVERIFY(enabled("Command2"));
@@ -739,10 +739,9 @@ private slots:
         const std::filesystem::path name =
             filePath(directory.path()) / std::filesystem::path("\xB8\xE8\xB4\xCA\xFF.lrc");
         QVERIFY(writeBytes(name, "[00:01]a\r\n"));
-        const QString path = quillamy::desktop::qtPath(name);
-        form->loadLyric(path);
+        form->loadLyric(name);
         QVERIFY(ui->messages().empty());
-        QCOMPARE(form->lrcpath(), path);
+        QCOMPARE(nameBytes(form->lrcpath()), nameBytes(name));
         QVERIFY(!text("Text1").isEmpty());
         convert();
         QCOMPARE(text("Text2"), QStringLiteral("a\r\n"));

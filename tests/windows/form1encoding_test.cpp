@@ -45,7 +45,7 @@ class Form1EncodingTest : public QObject, protected WindowFixture
 private:
     void load(const QString &path)
     {
-        ui->openAnswers.push_back(path);
+        ui->openAnswers.push_back(answer(path));
         QTest::mouseClick(control(form.get(), "Command1"), Qt::LeftButton);
     }
     void convert() { QTest::mouseClick(control(form.get(), "Command2"), Qt::LeftButton); }

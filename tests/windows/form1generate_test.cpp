@@ -14,8 +14,10 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QUrl>
 
+#include <filesystem>
 #include <memory>
 
 using namespace quillamy;
@@ -65,7 +67,7 @@ private:
     // Loads and converts the lyric file at `path` through the window's own buttons.
     void loadAndConvert(const QString &path)
     {
-        ui->openAnswers.push_back(path);
+        ui->openAnswers.push_back(answer(path));
         click("Command1");
         click("Command2");
         QVERIFY(control(form.get(), "Command3")->isEnabled());
@@ -135,7 +137,7 @@ private slots:
         const QString target = folder(QStringLiteral("out"));
         loadAndConvert(sample());
         hoverGenerate();
-        ui->directoryAnswers = {target};
+        ui->directoryAnswers = {answer(target)};
         click("Command3");
 
         QCOMPARE(ui->messages().size(), 3u); // the summary of the sample's two problems first
@@ -176,7 +178,7 @@ private slots:
         choose("Option4");
         choose(qPrintable(folderOption));
         choose(qPrintable(nameOption));
-        ui->saveAnswers = {chosen};
+        ui->saveAnswers = {answer(chosen)};
         click("Command3");
 
         const auto asked = ui->requestsOf(Request::Kind::saveFile);
@@ -194,12 +196,51 @@ private slots:
         storeDefaultDir(folder(QStringLiteral("forget")));
         loadAndConvert(sample());
         choose("Option4");
-        ui->saveAnswers = {QDir(folder(QStringLiteral("forget"))).filePath(QStringLiteral("a"))};
+        ui->saveAnswers = {
+            answer(QDir(folder(QStringLiteral("forget"))).filePath(QStringLiteral("a")))};
         click("Command3");
-        QVERIFY(!form->generator().savepath().isEmpty());
+        QVERIFY(!form->generator().savepath().empty());
         loadAndConvert(sample());
-        QVERIFY(form->generator().savepath().isEmpty());
-        QVERIFY(form->generator().basename().isEmpty());
+        QVERIFY(form->generator().savepath().empty());
+        QVERIFY(form->generator().basename().empty());
+    }
+
+    void aLyricNameThatIsNoUtf8KeepsItsBytesInTheResultsName()
+    {
+        const std::filesystem::path lyricFile = filePath(directory.path()) / "caf\xE9.lrc";
+        const QString target = folder(QStringLiteral("names"));
+        const std::filesystem::path ownName = filePath(target) / "caf\xE9.txt";
+        // Qt cannot name these files to remove them with the test's directory.
+        const auto removed = qScopeGuard([&] {
+            std::filesystem::remove(lyricFile);
+            std::filesystem::remove(ownName);
+        });
+        QVERIFY(
+            writeBytes(lyricFile, readBytes(filePath(QUILLAMY_TEST_DATA "/sample-gb18030.lrc"))));
+        storeDefaultDir(target);
+        ui->openAnswers.push_back(lyricFile);
+        click("Command1");
+        click("Command2");
+        QVERIFY(control(form.get(), "Command3")->isEnabled());
+
+        // The save dialog proposes the lyric file's own name, byte for byte, in the default folder.
+        choose("Option4");
+        const std::filesystem::path chosen =
+            filePath(folder(QStringLiteral("chosen"))) / "mine.txt";
+        ui->saveAnswers = {chosen};
+        click("Command3");
+        const auto asked = ui->requestsOf(Request::Kind::saveFile);
+        QCOMPARE(asked.size(), 1u);
+        QCOMPARE(nameBytes(asked.front().path), nameBytes(ownName));
+        QCOMPARE(ui->messages().back(), written);
+        QCOMPARE(QByteArray::fromStdString(readBytes(chosen)), expected());
+
+        // Without the dialog, the result goes straight there.
+        choose("Option3");
+        click("Command3");
+        QCOMPARE(ui->requestsOf(Request::Kind::saveFile).size(), 1u);
+        QCOMPARE(ui->messages().back(), written);
+        QCOMPARE(QByteArray::fromStdString(readBytes(ownName)), expected());
     }
 
     void aClickOnTheLabelOpensTheStoredFolder()
@@ -232,7 +273,7 @@ private slots:
         QDropEvent drop(QPointF(where), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(form.get(), &drop);
 
-        QCOMPARE(form->lrcpath(), path);
+        QCOMPARE(shownPath(form->lrcpath()), path);
         QVERIFY(
             pane(form.get(), "Text1")->text().startsWith(QStringLiteral("[ti:月亮代表我的心]")));
         QVERIFY(control(form.get(), "Command2")->isEnabled());
@@ -256,7 +297,7 @@ private slots:
     {
         const QString path = sample();
         form->loadLyric(*app::startLyric({QStringLiteral("quillamy"), path}));
-        QCOMPARE(form->lrcpath(), path);
+        QCOMPARE(shownPath(form->lrcpath()), path);
         QCOMPARE(form->loadcount(), 1);
         form->loadLyric(*app::startLyric({QStringLiteral("quillamy"), path + QStringLiteral("x")}));
         QCOMPARE(ui->messages().back().text,

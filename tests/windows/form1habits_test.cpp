@@ -70,7 +70,7 @@ private:
     QPushButton *button(const char *name) const { return control(form.get(), name); }
     void load(const QString &path)
     {
-        ui->openAnswers.push_back(path);
+        ui->openAnswers.push_back(answer(path));
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
     }
     void convert() { QTest::mouseClick(button("Command2"), Qt::LeftButton); }
@@ -222,11 +222,11 @@ private slots:
         ui->openAnswers.push_back(std::nullopt);
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
         QCOMPARE(starts(), (std::vector<QString> {QString(), first, second}));
-        QCOMPARE(form->lyricFolder(), second);
+        QCOMPARE(shownPath(form->lyricFolder()), second);
 
         // A file that cannot be loaded leaves the folder as it was.
         load(QDir(directory.path()).filePath(QStringLiteral("gone/none.lrc")));
-        QCOMPARE(form->lyricFolder(), second);
+        QCOMPARE(shownPath(form->lyricFolder()), second);
 
         // The next session starts there too; the settings file is not touched.
         const quillamy::output::SettingsFile stored = settings();
@@ -234,14 +234,14 @@ private slots:
                  std::string((second + QStringLiteral("\r\n")).toUtf8().constData()));
         QVERIFY(!QFileInfo::exists(quillamy::desktop::qtPath(stored.path())));
         QVERIFY(reopenForm());
-        QCOMPARE(form->lyricFolder(), second);
+        QCOMPARE(shownPath(form->lyricFolder()), second);
         load(lyricIn(first));
         QCOMPARE(ui->requestsOf(Request::Kind::openFile).front().startDirectory, second);
 
         // A stored folder that has gone since is not offered.
         QVERIFY(QDir(first).removeRecursively());
         QVERIFY(reopenForm());
-        QCOMPARE(form->lyricFolder(), QString());
+        QCOMPARE(shownPath(form->lyricFolder()), QString());
         ui->openAnswers.push_back(std::nullopt);
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
         QCOMPARE(ui->requestsOf(Request::Kind::openFile).front().startDirectory, QString());

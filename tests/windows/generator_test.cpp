@@ -1,22 +1,23 @@
 // The generate command, the default output directory and its settings file, through a scripted
 // user interface and real files in a temporary directory.
 
-#include "conversion/workspace.h"
 #include "platform/desktop/paths.h"
 #include "platform/files/textcodec.h"
-#include "road/reading.h"
 #include "tests/support/files.h"
 #include "tests/support/scripteduserinterface.h"
 #include "windows/generator.h"
+#include "windows/lyricdocument.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@ using test::writeBytes;
 using windows::DirectoryOption;
 using windows::Generated;
 using windows::Generator;
+using windows::LyricDocument;
 using windows::NameOption;
 
 Q_DECLARE_METATYPE(DirectoryOption)
@@ -68,8 +70,8 @@ class GeneratorTest : public QObject
 private:
     QTemporaryDir root;
     QString settingsFolder;
-    QString lyricPath; // a converted lyric file named song.lrc
-    conversion::Workspace workspace;
+    // A document that has loaded and converted a lyric file named song.lrc.
+    std::unique_ptr<LyricDocument> document;
     QByteArray expected; // the result file's bytes for it
     ScriptedUserInterface userInterface;
 
@@ -89,6 +91,18 @@ private:
         return desktop::qtText(std::u16string_view(*stored));
     }
     Generator generator() { return Generator(userInterface, nullptr, settings()); }
+    // A document of its own, away from the settings of the generate command under test, that
+    // has loaded and converted the lyric file at `path`.
+    std::unique_ptr<LyricDocument> converted(const std::filesystem::path &path)
+    {
+        auto loaded = std::make_unique<LyricDocument>(
+            SettingsFile(test::filePath(QDir(root.path()).filePath(QStringLiteral("document")))));
+        const windows::Loaded outcome = loaded->load(path);
+        if ((outcome != windows::Loaded::first && outcome != windows::Loaded::again) ||
+            !loaded->convert())
+            qFatal("cannot load and convert %s", path.c_str());
+        return loaded;
+    }
     void storeDefaultDir(const QString &directory)
     {
         QDir().mkpath(settingsFolder);
@@ -102,9 +116,10 @@ private slots:
         const QString data = QStringLiteral(QUILLAMY_TEST_DATA);
         const QByteArray lyric = readBytes(data + QStringLiteral("/sample-gb18030.lrc"));
         expected = readBytes(data + QStringLiteral("/sample.txt"));
-        lyricPath = QDir(folder(QStringLiteral("in.d"))).filePath(QStringLiteral("song.lrc"));
+        const QString lyricPath =
+            QDir(folder(QStringLiteral("in.d"))).filePath(QStringLiteral("song.lrc"));
         writeBytes(lyricPath, lyric);
-        workspace.convert(road::decode(lyric.toStdString()).text);
+        document = converted(test::filePath(lyricPath));
     }
 
     void init()
@@ -119,13 +134,12 @@ private slots:
     void firstUseStoresTheChosenFolderAndWrites()
     {
         const QString target = folder(QStringLiteral("歌词"));
-        userInterface.directoryAnswers = {target};
+        userInterface.directoryAnswers = {test::filePath(target)};
         QStringList captions;
         Generator command = generator();
         command.onLabel1Caption = [&](const QString &caption) { captions << caption; };
 
-        command.generate(lyricPath, workspace, DirectoryOption::defaultDirectory,
-                         NameOption::lyricName);
+        command.generate(*document, DirectoryOption::defaultDirectory, NameOption::lyricName);
 
         QCOMPARE(userInterface.messages(), (std::vector<Message> {firstUse, written}));
         const auto asked = userInterface.requestsOf(Request::Kind::directory);
@@ -135,8 +149,8 @@ private slots:
         QCOMPARE(readBytes(settingsPath()), root.path().toUtf8() + "/\xB8\xE8\xB4\xCA\r\n");
         QCOMPARE(readBytes(QDir(target).filePath(QStringLiteral("song.txt"))), expected);
         QCOMPARE(captions, QStringList {QStringLiteral("TXT文件将生成在") + target});
-        QCOMPARE(command.defaultdir(), target);
-        QCOMPARE(command.basename(), QStringLiteral("song"));
+        QCOMPARE(desktop::qtPath(command.defaultdir()), target);
+        QCOMPARE(desktop::qtPath(command.basename()), QStringLiteral("song"));
     }
 
     void firstUseDeclinedWritesNothing()
@@ -144,17 +158,16 @@ private slots:
         QStringList captions;
         Generator command = generator();
         command.onLabel1Caption = [&](const QString &caption) { captions << caption; };
-        QCOMPARE(command.generate(lyricPath, workspace, DirectoryOption::defaultDirectory,
-                                  NameOption::lyricName),
-                 Generated::dircancel);
+        QCOMPARE(
+            command.generate(*document, DirectoryOption::defaultDirectory, NameOption::lyricName),
+            Generated::dircancel);
 
         QCOMPARE(userInterface.messages(), (std::vector<Message> {firstUse, declined}));
         QVERIFY(!QFile::exists(settingsPath()));
         QVERIFY(captions.isEmpty());
         // The next generate command starts the first use again.
         userInterface.requests.clear();
-        command.generate(lyricPath, workspace, DirectoryOption::newDirectory,
-                         NameOption::customName);
+        command.generate(*document, DirectoryOption::newDirectory, NameOption::customName);
         QCOMPARE(userInterface.messages(), (std::vector<Message> {firstUse, declined}));
     }
 
@@ -162,9 +175,9 @@ private slots:
     {
         const QString gone = QDir(root.path()).filePath(QStringLiteral("gone"));
         const QString target = folder(QStringLiteral("again"));
-        userInterface.directoryAnswers = {gone, gone, target};
-        generator().generate(lyricPath, workspace, DirectoryOption::defaultDirectory,
-                             NameOption::lyricName);
+        userInterface.directoryAnswers = {test::filePath(gone), test::filePath(gone),
+                                          test::filePath(target)};
+        generator().generate(*document, DirectoryOption::defaultDirectory, NameOption::lyricName);
 
         QCOMPARE(userInterface.messages(),
                  (std::vector<Message> {firstUse, again, again, written}));
@@ -176,9 +189,8 @@ private slots:
     {
         const QString twoLines = folder(QStringLiteral("two\nlines"));
         const QString target = folder(QStringLiteral("one line"));
-        userInterface.directoryAnswers = {twoLines, target};
-        generator().generate(lyricPath, workspace, DirectoryOption::defaultDirectory,
-                             NameOption::lyricName);
+        userInterface.directoryAnswers = {test::filePath(twoLines), test::filePath(target)};
+        generator().generate(*document, DirectoryOption::defaultDirectory, NameOption::lyricName);
 
         const Message refused {
             QStringLiteral("目录名中有换行符，无法保存为默认目录，请另选一个目录"),
@@ -194,8 +206,7 @@ private slots:
         const QString target = folder(QStringLiteral("stored"));
         storeDefaultDir(target);
         writeBytes(QDir(target).filePath(QStringLiteral("song.txt")), "an older, longer file");
-        generator().generate(lyricPath, workspace, DirectoryOption::defaultDirectory,
-                             NameOption::lyricName);
+        generator().generate(*document, DirectoryOption::defaultDirectory, NameOption::lyricName);
 
         QCOMPARE(userInterface.messages(), (std::vector<Message> {written}));
         QVERIFY(userInterface.requestsOf(Request::Kind::directory).empty());
@@ -219,8 +230,7 @@ private slots:
         else
             writeBytes(path, contents);
         QCOMPARE(storedDir(), std::nullopt);
-        generator().generate(lyricPath, workspace, DirectoryOption::defaultDirectory,
-                             NameOption::lyricName);
+        generator().generate(*document, DirectoryOption::defaultDirectory, NameOption::lyricName);
         QCOMPARE(userInterface.messages(), (std::vector<Message> {firstUse, declined}));
     }
 
@@ -250,10 +260,10 @@ private slots:
             QDir(folder(QStringLiteral("elsewhere"))).filePath(QStringLiteral("mine"));
         QFile::remove(chosen);
         QFile::remove(QDir(target).filePath(QStringLiteral("song.txt")));
-        userInterface.saveAnswers = {chosen};
+        userInterface.saveAnswers = {test::filePath(chosen)};
 
         Generator command = generator();
-        command.generate(lyricPath, workspace, directory, name);
+        command.generate(*document, directory, name);
 
         QCOMPARE(userInterface.messages(), (std::vector<Message> {written}));
         const auto asked = userInterface.requestsOf(Request::Kind::saveFile);
@@ -262,7 +272,7 @@ private slots:
             QCOMPARE(asked.front().detail, QDir(target).filePath(QStringLiteral("song.txt")));
             QCOMPARE(readBytes(chosen), expected);
             QVERIFY(!QFile::exists(QDir(target).filePath(QStringLiteral("song.txt"))));
-            QCOMPARE(command.savepath(), chosen);
+            QCOMPARE(desktop::qtPath(command.savepath()), chosen);
         } else {
             QCOMPARE(readBytes(QDir(target).filePath(QStringLiteral("song.txt"))), expected);
             QVERIFY(!QFile::exists(chosen));
@@ -274,22 +284,20 @@ private slots:
         const QString target = folder(QStringLiteral("cancel"));
         storeDefaultDir(target);
         const QString chosen = QDir(target).filePath(QStringLiteral("first.txt"));
-        userInterface.saveAnswers = {chosen, std::nullopt};
+        userInterface.saveAnswers = {test::filePath(chosen), std::nullopt};
         Generator command = generator();
-        command.generate(lyricPath, workspace, DirectoryOption::newDirectory,
-                         NameOption::customName);
+        command.generate(*document, DirectoryOption::newDirectory, NameOption::customName);
         QVERIFY(QFile::remove(chosen));
 
-        QCOMPARE(command.generate(lyricPath, workspace, DirectoryOption::newDirectory,
-                                  NameOption::customName),
+        QCOMPARE(command.generate(*document, DirectoryOption::newDirectory, NameOption::customName),
                  Generated::savecancel);
         QCOMPARE(userInterface.messages(), (std::vector<Message> {written, abandoned}));
         QVERIFY(!QFile::exists(chosen));
 
         // A write without a dialog afterwards succeeds and says so.
-        QCOMPARE(command.generate(lyricPath, workspace, DirectoryOption::defaultDirectory,
-                                  NameOption::lyricName),
-                 Generated::written);
+        QCOMPARE(
+            command.generate(*document, DirectoryOption::defaultDirectory, NameOption::lyricName),
+            Generated::written);
         QCOMPARE(userInterface.messages().back(), written);
     }
 
@@ -297,23 +305,24 @@ private slots:
     {
         const QString target = folder(QStringLiteral("empty"));
         storeDefaultDir(target);
-        conversion::Workspace nothing;
-        nothing.convert(u"[00:xx]no valid tag\r\n");
-        generator().generate(QStringLiteral("/x/.lrc"), nothing, DirectoryOption::defaultDirectory,
-                             NameOption::lyricName);
+        const QString lyric = QDir(folder(QStringLiteral("x"))).filePath(QStringLiteral(".lrc"));
+        writeBytes(lyric, "[00:xx]no valid tag\r\n");
+        const std::unique_ptr<LyricDocument> nothing = converted(test::filePath(lyric));
+        generator().generate(*nothing, DirectoryOption::defaultDirectory, NameOption::lyricName);
         QCOMPARE(readBytes(QDir(target).filePath(QStringLiteral(".txt"))), QByteArray("\r\n"));
     }
 
     void baseNames_data()
     {
+        // Each lyric file is loaded by this name, from the working directory.
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("basename");
-        QTest::newRow("plain") << QStringLiteral("/歌词/song.lrc") << QStringLiteral("song");
-        QTest::newRow("two dots") << QStringLiteral("/歌词/a.b.lrc") << QStringLiteral("a");
-        QTest::newRow("dotted folder") << QStringLiteral("/x.y/song.lrc") << QStringLiteral("song");
+        QTest::newRow("plain") << QStringLiteral("歌词/song.lrc") << QStringLiteral("song");
+        QTest::newRow("two dots") << QStringLiteral("歌词/a.b.lrc") << QStringLiteral("a");
+        QTest::newRow("dotted folder") << QStringLiteral("x.y/song.lrc") << QStringLiteral("song");
         QTest::newRow("no folder") << QStringLiteral("song.lrc") << QStringLiteral("song");
-        QTest::newRow("dot first") << QStringLiteral("/歌词/.lrc") << QString();
-        QTest::newRow("no dot") << QStringLiteral("/歌词/歌") << QStringLiteral("歌");
+        QTest::newRow("dot first") << QStringLiteral("歌词/.lrc") << QString();
+        QTest::newRow("no dot") << QStringLiteral("歌词/歌") << QStringLiteral("歌");
     }
     void baseNames()
     {
@@ -321,11 +330,17 @@ private slots:
         QFETCH(QString, basename);
         const QString target = folder(QStringLiteral("names"));
         storeDefaultDir(target);
+        const QString working = folder(QStringLiteral("working"));
+        writeBytes(QDir(working).filePath(path), "[00:01]a\r\n");
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(working));
+        const auto back = qScopeGuard([&before] { QDir::setCurrent(before); });
+        const std::unique_ptr<LyricDocument> loaded = converted(test::filePath(path));
         Generator command = generator();
-        QCOMPARE(command.generate(path, workspace, DirectoryOption::defaultDirectory,
-                                  NameOption::lyricName),
-                 Generated::written);
-        QCOMPARE(command.basename(), basename);
+        QCOMPARE(
+            command.generate(*loaded, DirectoryOption::defaultDirectory, NameOption::lyricName),
+            Generated::written);
+        QCOMPARE(desktop::qtPath(command.basename()), basename);
         QVERIFY(QFile::remove(QDir(target).filePath(basename + QStringLiteral(".txt"))));
     }
 
@@ -336,8 +351,7 @@ private slots:
         const QString blocked = QDir(root.path()).filePath(QStringLiteral("blocked"));
         writeBytes(blocked, "a file now");
         storeDefaultDir(blocked);
-        generator().generate(lyricPath, workspace, DirectoryOption::defaultDirectory,
-                             NameOption::lyricName);
+        generator().generate(*document, DirectoryOption::defaultDirectory, NameOption::lyricName);
         const auto messages = userInterface.messages();
         QCOMPARE(messages.size(), 1u);
         QCOMPARE(messages.front().caption, QStringLiteral("写入失败"));
@@ -356,8 +370,7 @@ private slots:
         const QString old = QDir(target).filePath(QStringLiteral("song.txt"));
         writeBytes(old, "old");
         QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ExeOwner));
-        generator().generate(lyricPath, workspace, DirectoryOption::defaultDirectory,
-                             NameOption::lyricName);
+        generator().generate(*document, DirectoryOption::defaultDirectory, NameOption::lyricName);
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(userInterface.messages().size(), 1u);
         QCOMPARE(userInterface.messages().front().caption, QStringLiteral("写入失败"));
@@ -371,12 +384,11 @@ private slots:
         writeBytes(parent, "x");
         settingsFolder = parent + QStringLiteral("/Quillamy");
         const QString target = folder(QStringLiteral("unsaved"));
-        userInterface.directoryAnswers = {target};
+        userInterface.directoryAnswers = {test::filePath(target)};
         QStringList captions;
         Generator command = generator();
         command.onLabel1Caption = [&](const QString &caption) { captions << caption; };
-        command.generate(lyricPath, workspace, DirectoryOption::defaultDirectory,
-                         NameOption::lyricName);
+        command.generate(*document, DirectoryOption::defaultDirectory, NameOption::lyricName);
         // The label shows only what is stored.
         QVERIFY(captions.isEmpty());
         const auto messages = userInterface.messages();
@@ -406,7 +418,7 @@ private slots:
         storeDefaultDir(target);
         const QString old = QDir(target).filePath(QStringLiteral("song.txt"));
         writeBytes(old, "old");
-        userInterface.saveAnswers = {old};
+        userInterface.saveAnswers = {test::filePath(old)};
         // A limit on the size of the files this process writes stops the write after its first
         // bytes, for the superuser too.
         rlimit limit {};
@@ -414,7 +426,7 @@ private slots:
         const rlimit small {16, limit.rlim_max};
         const auto previous = std::signal(SIGXFSZ, SIG_IGN);
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        generator().generate(lyricPath, workspace, directory, name);
+        generator().generate(*document, directory, name);
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::signal(SIGXFSZ, previous);
 
@@ -430,10 +442,9 @@ private slots:
     void aConfirmationWithoutAPathWritesNothing()
     {
         storeDefaultDir(folder(QStringLiteral("nopath")));
-        userInterface.saveAnswers = {QString()};
+        userInterface.saveAnswers = {std::filesystem::path()};
         Generator command = generator();
-        QCOMPARE(command.generate(lyricPath, workspace, DirectoryOption::newDirectory,
-                                  NameOption::lyricName),
+        QCOMPARE(command.generate(*document, DirectoryOption::newDirectory, NameOption::lyricName),
                  Generated::savecancel);
         QCOMPARE(userInterface.messages(), (std::vector<Message> {abandoned}));
     }

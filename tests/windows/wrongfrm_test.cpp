@@ -70,7 +70,7 @@ private:
     void lyric(int problems) { path = writeLyric(QStringLiteral("song.lrc"), badLyric(problems)); }
     void load()
     {
-        ui->openAnswers.push_back(path);
+        ui->openAnswers.push_back(answer(path));
         QTest::mouseClick(control(form.get(), "Command1"), Qt::LeftButton);
     }
     void convert() { QTest::mouseClick(control(form.get(), "Command2"), Qt::LeftButton); }

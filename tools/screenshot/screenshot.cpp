@@ -19,6 +19,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -29,18 +30,22 @@ using quillamy::desktop::Message;
 class ScriptedRun final : public quillamy::desktop::QtUserInterface
 {
 public:
-    ScriptedRun(QString lyric, QDir directory) : lyric_(std::move(lyric)), directory_(directory) { }
+    ScriptedRun(std::filesystem::path lyric, QDir directory)
+        : lyric_(std::move(lyric)), directory_(directory)
+    { }
 
-    std::optional<QString> askOpenFile(QWidget *, QStringView, const QStringList &) override
+    std::optional<std::filesystem::path> askOpenFile(QWidget *, const std::filesystem::path &,
+                                                     const QStringList &) override
     {
         return lyric_;
     }
 
-    std::optional<QString> askDirectory(QWidget *, QStringView) override
+    std::optional<std::filesystem::path> askDirectory(QWidget *,
+                                                      const std::filesystem::path &) override
     {
         const QString output = directory_.filePath(QStringLiteral("output"));
         QDir().mkpath(output);
-        return output;
+        return quillamy::desktop::filesystemPath(output);
     }
 
     void showMessage(QWidget *parent, const Message &message) override
@@ -65,7 +70,7 @@ public:
     }
 
 private:
-    QString lyric_;
+    std::filesystem::path lyric_;
     QDir directory_;
     int messages_ = 0;
 };
@@ -89,7 +94,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QDir directory(QString::fromLocal8Bit(argv[2]));
-    ScriptedRun run(QString::fromLocal8Bit(argv[1]), directory);
+    // The lyric file as the system names it, whatever its bytes.
+    ScriptedRun run(std::filesystem::path(argv[1]), directory);
 
     // The settings stay with the pictures, away from the user's own.
     quillamy::windows::Form1 form1(run,

@@ -18,9 +18,12 @@
 
 #include <functional>
 
+using quillamy::desktop::filesystemPath;
 using quillamy::desktop::Icon;
 using quillamy::desktop::Message;
 using quillamy::desktop::QtUserInterface;
+
+using Chosen = std::optional<std::filesystem::path>;
 
 namespace {
 
@@ -187,7 +190,8 @@ private slots:
             date = {song.at(2)};
             dialog->reject();
         });
-        QCOMPARE(ui.askOpenFile(nullptr, folder, quillamy::windows::lyricFilters()), std::nullopt);
+        QCOMPARE(ui.askOpenFile(nullptr, filesystemPath(folder), quillamy::windows::lyricFilters()),
+                 std::nullopt);
         QCOMPARE(dialogLocale, quillamy::desktop::chineseLocale());
         QCOMPARE(QLocale().language(), QLocale::Chinese);
         QCOMPARE(size, (QStringList {QStringLiteral("38 字节"), QString()}));
@@ -208,7 +212,8 @@ private slots:
             start = dialog->directory().absolutePath();
             dialog->reject();
         });
-        QCOMPARE(ui.askOpenFile(nullptr, folder, quillamy::windows::lyricFilters()), std::nullopt);
+        QCOMPARE(ui.askOpenFile(nullptr, filesystemPath(folder), quillamy::windows::lyricFilters()),
+                 std::nullopt);
         QCOMPARE(start, folder);
     }
 
@@ -267,14 +272,15 @@ private slots:
             dialog->selectFile(path);
             static_cast<QDialog *>(dialog)->accept();
         });
-        const std::optional<QString> chosen =
-            ui.askOpenFile(nullptr, directory.path(), quillamy::windows::lyricFilters());
-        QCOMPARE(chosen, std::optional<QString>(path));
+        const Chosen chosen = ui.askOpenFile(nullptr, filesystemPath(directory.path()),
+                                             quillamy::windows::lyricFilters());
+        QCOMPARE(chosen, Chosen(filesystemPath(path)));
         QCOMPARE(filters, quillamy::windows::lyricFilters());
         QCOMPARE(filters.front(), QStringLiteral("lyric歌词文件 (*.lrc)"));
 
         whenOpen<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
-        QCOMPARE(ui.askOpenFile(nullptr, directory.path(), quillamy::windows::lyricFilters()),
+        QCOMPARE(ui.askOpenFile(nullptr, filesystemPath(directory.path()),
+                                quillamy::windows::lyricFilters()),
                  std::nullopt);
     }
 
@@ -286,11 +292,12 @@ private slots:
             shown = dialog->selectedFiles();
             static_cast<QDialog *>(dialog)->accept();
         });
-        QCOMPARE(ui.askSaveFile(nullptr, proposed), std::optional<QString>(proposed));
+        QCOMPARE(ui.askSaveFile(nullptr, filesystemPath(proposed)),
+                 Chosen(filesystemPath(proposed)));
         QCOMPARE(shown, QStringList {proposed});
 
         whenOpen<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
-        QCOMPARE(ui.askSaveFile(nullptr, proposed), std::nullopt);
+        QCOMPARE(ui.askSaveFile(nullptr, filesystemPath(proposed)), std::nullopt);
 
         // An existing file is replaced without a question: the dialog only names the path.
         quillamy::test::writeLyric(directory, QStringLiteral("song.txt"), "old");
@@ -302,8 +309,25 @@ private slots:
             else
                 static_cast<QDialog *>(dialog)->accept();
         });
-        QCOMPARE(ui.askSaveFile(nullptr, proposed), std::optional<QString>(proposed));
+        QCOMPARE(ui.askSaveFile(nullptr, filesystemPath(proposed)),
+                 Chosen(filesystemPath(proposed)));
         QVERIFY(!confirms);
+    }
+
+    void theSaveDialogKeepsANameThatIsNoUtf8()
+    {
+        // The dialog shows such a name as qtPath does; what it confirms is the same file again.
+        const std::filesystem::path proposed = filesystemPath(directory.path()) / "caf\xE9.txt";
+        QStringList shown;
+        whenOpen<QFileDialog>([&](QFileDialog *dialog) {
+            shown = dialog->selectedFiles();
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        const Chosen confirmed = ui.askSaveFile(nullptr, proposed);
+        QCOMPARE(shown, QStringList {quillamy::desktop::qtPath(proposed)});
+        QVERIFY(confirmed.has_value());
+        QCOMPARE(QByteArray::fromStdString(confirmed->native()),
+                 QByteArray::fromStdString(proposed.native()));
     }
 
     void dialogsSpeakChinese()
@@ -318,7 +342,8 @@ private slots:
             }
             dialog->reject();
         });
-        QCOMPARE(ui.askOpenFile(nullptr, directory.path(), quillamy::windows::lyricFilters()),
+        QCOMPARE(ui.askOpenFile(nullptr, filesystemPath(directory.path()),
+                                quillamy::windows::lyricFilters()),
                  std::nullopt);
         QVERIFY2(accept.contains(QStringLiteral("打开")), qPrintable(accept));
     }
@@ -332,13 +357,13 @@ private slots:
             directoriesOnly = dialog->fileMode() == QFileDialog::Directory;
             static_cast<QDialog *>(dialog)->accept();
         });
-        QCOMPARE(ui.askDirectory(nullptr, directory.path()),
-                 std::optional<QString>(directory.path()));
+        QCOMPARE(ui.askDirectory(nullptr, filesystemPath(directory.path())),
+                 Chosen(filesystemPath(directory.path())));
         QCOMPARE(start, directory.path());
         QVERIFY(directoriesOnly);
 
         whenOpen<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
-        QCOMPARE(ui.askDirectory(nullptr, directory.path()), std::nullopt);
+        QCOMPARE(ui.askDirectory(nullptr, filesystemPath(directory.path())), std::nullopt);
     }
 
     void theMainWindowWorksOnTheRealDialogs()

@@ -1,7 +1,8 @@
 #include "output/resultfile.h"
 
+#include "conversion/resultlines.h"
+
 #include <algorithm>
-#include <cstring>
 #include <span>
 #include <vector>
 
@@ -72,14 +73,6 @@ public:
         return std::string_view(bytes).substr(start_[k], end - start_[k]);
     }
 
-    [[nodiscard]] std::size_t longest() const
-    {
-        std::size_t longest = 0;
-        for (std::size_t k = 0; k < start_.size(); ++k)
-            longest = std::max(longest, line(k).size());
-        return longest;
-    }
-
 private:
     static std::size_t textSize(const conversion::Workspace &workspace)
     {
@@ -129,28 +122,30 @@ files::Outcome<void> writeEntriesInParallel(const conversion::Workspace &workspa
     return {};
 }
 
-// The entries of a timeline on one thread, from the lines encoded once each.
+// The entries of a timeline on one thread, from the lines encoded once each, handed on in pieces
+// of about a mebibyte; a small result is one piece of its own size.
 files::Outcome<void> writeEntries(const conversion::Workspace &workspace, const EncodedLines &lines,
                                   const ByteSink &sink)
 {
     const std::vector<conversion::TimelineEntry> &entries = workspace.entries();
-    // The longest line fits beside a full piece, so the buffer is made once.
-    std::string buffer(piece + lines.longest() + 2, '\0');
-    char *const first = buffer.data();
-    char *out = first;
-    for (const conversion::TimelineEntry &entry : entries) {
-        const std::string_view line = lines.line(entry.line);
-        std::memcpy(out, line.data(), line.size());
-        out += line.size();
-        *out++ = '\r';
-        *out++ = '\n';
-        if (static_cast<std::size_t>(out - first) >= piece) {
-            if (files::Outcome<void> taken = sink(std::string_view(first, out)); !taken)
-                return taken;
-            out = first;
-        }
+    const auto lineText = [&lines](const conversion::TimelineEntry &entry) {
+        return lines.line(entry.line);
+    };
+    std::string buffer;
+    for (std::size_t first = 0; first < entries.size();) {
+        std::size_t end = first;
+        std::size_t size = 0;
+        while (end < entries.size() && size < piece)
+            size += lineText(entries[end++]).size() + 2;
+        if (buffer.size() < size)
+            buffer.resize(size);
+        const std::span<const conversion::TimelineEntry> run(entries.data() + first, end - first);
+        (void)conversion::writeResultLines(run, lineText, buffer.data());
+        if (files::Outcome<void> taken = sink(std::string_view(buffer.data(), size)); !taken)
+            return taken;
+        first = end;
     }
-    return sink(std::string_view(first, out));
+    return {};
 }
 
 } // namespace
@@ -178,8 +173,8 @@ std::string resultFileBytes(const conversion::Workspace &workspace, files::Encod
     std::string bytes;
     // Memory cannot refuse a piece; running out of it throws.
     (void)writeResultFile(workspace, encoding,
-                          [&bytes](std::string_view piece) -> files::Outcome<void> {
-                              bytes.append(piece);
+                          [&bytes](std::string_view taken) -> files::Outcome<void> {
+                              bytes.append(taken);
                               return {};
                           });
     return bytes;

@@ -16,15 +16,7 @@ bool isUsualCodePage(files::Encoding encoding)
 
 std::size_t firstUndecodableLine(const files::DecodedText &lyric)
 {
-    std::size_t number = 0;
-    const std::u16string_view text = lyric.text;
-    const std::size_t position = lyric.firstUndecodable;
-    conversion::forLines(text.substr(0, position), [&number](std::u16string_view) { ++number; });
-    // A position at the start of a line, or of an empty text, stands in a line that the part
-    // before it does not reach.
-    const bool lineStarts = position == 0 || text[position - 1] == u'\n' ||
-        (text[position - 1] == u'\r' && (position >= text.size() || text[position] != u'\n'));
-    return lineStarts ? number + 1 : number;
+    return conversion::lineNumberAt(lyric.text, lyric.firstUndecodable);
 }
 
 void forProblemLines(const conversion::ProblemLog &problems, std::size_t pieceSize,

@@ -10,6 +10,9 @@
 #include "fuzz/conversionmodel.h"
 #include "output/resultfile.h"
 #include "platform/files/textcodec.h"
+#include "road/output.h"
+#include "road/reading.h"
+#include "road/shaping.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -29,10 +32,10 @@ using fuzz::require;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    const files::DecodedText decoded = files::decodeText(bytes);
+    const files::DecodedText decoded = road::decode(bytes);
 
     conversion::Workspace workspace;
-    workspace.convert(decoded.text);
+    road::convert(workspace, decoded.text);
     const std::u16string txtall = workspace.txtall();
     const std::vector<std::u16string> problems = workspace.problems().messages();
 
@@ -54,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     // A second conversion in the same workspace gives the same result, not a doubled one.
-    workspace.convert(decoded.text);
+    road::convert(workspace, decoded.text);
     require(workspace.txtall() == txtall, "converting twice gives the same result text");
     require(workspace.problems().messages() == problems, "converting twice gives the same log");
 
@@ -96,9 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(utf8.ends_with("\r\n") && gb18030.ends_with("\r\n"), "result file ends in CR LF");
     // The result file built straight from the workspace, as lrc2txt writes it, holds the same
     // bytes.
-    require(output::resultFileBytes(workspace, files::Encoding::utf8) == utf8,
+    require(road::bytes(workspace, {.encoding = files::Encoding::utf8}) == utf8,
             "UTF-8 result file from the workspace");
-    require(output::resultFileBytes(workspace, files::Encoding::gb18030) == gb18030,
+    require(road::bytes(workspace, {.encoding = files::Encoding::gb18030}) == gb18030,
             "GB18030 result file from the workspace");
     require(!utf8.starts_with("\xEF\xBB\xBF") || expected.starts_with(u"\uFEFF"),
             "no byte-order mark of its own");

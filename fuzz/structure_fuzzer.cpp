@@ -14,6 +14,9 @@
 #include "output/resultfile.h"
 #include "platform/files/converter.h"
 #include "platform/files/textcodec.h"
+#include "road/output.h"
+#include "road/reading.h"
+#include "road/shaping.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -144,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     require(text == fuzz::encodable(lyric), "decoding in pieces gives the text back");
 
     conversion::Workspace workspace;
-    workspace.convert(text);
+    road::convert(workspace, text);
     const std::u16string txtall = workspace.txtall();
     const conversion::ProblemLog &problems = workspace.problems();
     if (text.size() <= modelled) {
@@ -164,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     for (const char16_t c : list)
         listed += c == u'\n' ? 1 : 0;
     require(listed == problems.wrongcount(), "every problem listed");
-    const std::string result = output::resultFileBytes(workspace, files::Encoding::gb18030);
+    const std::string result = road::bytes(workspace, {.encoding = files::Encoding::gb18030});
     require(result == output::resultFileBytes(txtall, files::Encoding::gb18030),
             "result file from the workspace as from the result text");
     require(files::decodeText(result, files::Encoding::gb18030) ==

@@ -27,7 +27,6 @@
 #include <set>
 #include <string>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>

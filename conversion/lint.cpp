@@ -302,11 +302,16 @@ Position LineIndex::position(std::size_t offset) const
 std::size_t lineNumberAt(std::u16string_view text, std::size_t position)
 {
     assert(position <= text.size());
-    // The lines that start up to the position are those of the text up to it, with the character
-    // at it: that character tells whether a CR just before the position ends a line or is the
-    // first half of a CR LF.
-    const std::size_t through = std::min(text.size(), position + 1);
-    return LineIndex(text.substr(0, through)).position(position).line;
+    // Only counted, not indexed: a message numbers one line, which may stand near the end of a
+    // large text.
+    std::size_t number = 0;
+    forLines(text.substr(0, position), [&number](std::u16string_view) { ++number; });
+    // A position at the start of a line, or of an empty text, stands in a line that the text
+    // before it does not reach; one just after a CR stands in the next line unless an LF follows,
+    // which the CR LF's line holds.
+    const bool lineStarts = position == 0 || text[position - 1] == u'\n' ||
+        (text[position - 1] == u'\r' && (position >= text.size() || text[position] != u'\n'));
+    return lineStarts ? number + 1 : number;
 }
 
 std::vector<Finding> lint(const Workspace &workspace, const DecodingFacts &facts)

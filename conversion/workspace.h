@@ -157,6 +157,10 @@ public:
     // what the stages have left each time it is asked for. The workspace keeps no copy, since the
     // result file and the result pane are written from the timeline directly.
     [[nodiscard]] std::u16string txtall() const;
+    // The same text written from `out` on, into room for txtallSize() characters, for a caller
+    // that holds it in a string of its own (the result pane); gives where it ends.
+    [[nodiscard]] std::size_t txtallSize() const;
+    char16_t *writeTxtall(char16_t *out) const;
     [[nodiscard]] const std::u16string &txthead() const { return txthead_; }
     // The result text without the header block.
     [[nodiscard]] std::u16string txtbody() const;

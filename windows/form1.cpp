@@ -44,14 +44,9 @@ namespace {
 // its own of what is the largest text of a conversion.
 QString resultText(const conversion::Workspace &workspace)
 {
-    const std::u16string_view head = workspace.txthead();
-    const std::size_t entries = workspace.entries().size();
-    QString text(static_cast<qsizetype>(head.size() + workspace.entryLinesSize(0, entries)),
-                 Qt::Uninitialized);
+    QString text(static_cast<qsizetype>(workspace.txtallSize()), Qt::Uninitialized);
     // A QChar is a UTF-16 code unit, laid out as one.
-    auto *out = reinterpret_cast<char16_t *>(text.data());
-    out = std::copy(head.begin(), head.end(), out);
-    (void)workspace.writeEntryLines(0, entries, out);
+    (void)workspace.writeTxtall(reinterpret_cast<char16_t *>(text.data()));
     return text;
 }
 

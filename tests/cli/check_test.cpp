@@ -331,7 +331,7 @@ TEST_F(Lrc2txtCheck, checksAPipeNamedDevStdinAndAFileNamedTwiceOnce)
         runProgram("/bin/sh", {"-c", "cat in/a.lrc | \"$0\" --check /dev/stdin", LRC2TXT}, work,
                    root.path(), {});
     EXPECT_EQ(piped.status, 1) << piped.err;
-    EXPECT_EQ(piped.out, "-" + problem);
+    EXPECT_EQ(piped.out, "/dev/stdin" + problem);
     EXPECT_EQ(piped.err, "");
 
     // By its path, by the same path again, through its folder and by a path with a detour.

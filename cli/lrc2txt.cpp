@@ -357,7 +357,10 @@ private:
         // go back to the system before the conversion's tables, blocks of their own, are made.
         if (job.workspace.parallelism().splits(lyric->text.size()))
             (void)malloc_trim(0);
-        road::convert(job.workspace, std::move(lyric->text), {.wordTimes = options_.wordTimes});
+        road::convert(job.workspace, std::move(lyric->text),
+                      {.wordTimes = options_.wordTimes,
+                       .translations = options_.translations,
+                       .dropCredits = options_.dropCredits});
         const conversion::ProblemLog &problems = job.workspace.problems();
         const bool hasProblems = problems.wrongcount() > 0;
         if (hasProblems)

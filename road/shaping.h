@@ -17,6 +17,11 @@ struct Shaping
 {
     // Whether the word times of enhanced LRC stay in the lyric text.
     conversion::WordTimes wordTimes = conversion::WordTimes::keep;
+    // Which lines of a bilingual file the result holds: originals, translations or both. `keep`
+    // leaves every line as the rules make it.
+    conversion::Translations translations = conversion::Translations::keep;
+    // Whether the credit lines at the start of the timeline (作词 : …) are left out.
+    bool dropCredits = false;
 };
 
 // Converts `text` in `workspace` and shapes it as `shaping` asks; the workspace's earlier work is

@@ -135,25 +135,30 @@ void Workspace::markTranslations()
         StoredLine &line = lines_[index];
         // A mark of 7 to 11 characters was cut off as a tag when enough of the line followed it:
         // it is the line's last tag, behind its time.
+        bool marked = false;
         if (line.tagcount > 1) {
             const TimeTag &last = tags_[line.firstTag + line.tagcount - 1];
             if (translationMarkLength(tagtext(last)) == last.length) {
                 --line.tagcount;
-                roles_[index] = LineRole::translation;
-                continue;
+                marked = true;
             }
         }
-        const std::u16string_view text = linetext(line);
         if (line.tagcount > 0) {
-            if (isWordTimingText(text)) {
-                roles_[index] = LineRole::wordTiming;
-            } else if (const std::size_t mark = translationMarkLength(text); mark > 0) {
+            // Longer marks, and those with too little text behind them to be cut off, stand in
+            // the lyric text.
+            for (std::size_t mark = translationMarkLength(linetext(line)); mark > 0;
+                 mark = translationMarkLength(linetext(line))) {
                 line.textOffset += mark;
                 line.textLength -= mark;
-                roles_[index] = LineRole::translation;
+                marked = true;
             }
+            if (isWordTimingText(linetext(line)))
+                roles_[index] = LineRole::wordTiming;
+            else if (marked)
+                roles_[index] = LineRole::translation;
             continue;
         }
+        const std::u16string_view text = linetext(line);
         // An untimed line translates the timed original right before it in the file, with
         // nothing but a line end between them. A line that opens with a bracket is a tag that
         // did not parse, not a translation.

@@ -38,6 +38,8 @@ struct Options
     conversion::WordTimes wordTimes = conversion::WordTimes::keep; // --strip-word-times
     conversion::Translations translations = conversion::Translations::keep; // --translation
     bool dropCredits = false; // --drop-credits
+    // --translation-file: a lyric file whose timed lines are the translations of every input's.
+    std::optional<std::filesystem::path> translationFile;
     std::uint64_t maxSize = files::defaultSizeLimit; // --max-size: standard input, growing files
     std::size_t jobs = 0; // -j N: files converted at once; 0 for one per processor
     std::vector<std::string> paths; // "-" stands for standard input

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 #include <utility>
 
@@ -250,7 +251,10 @@ void Workspace::shapeTranslations(Translations translations)
     std::vector<Script> originalScripts;
     for (std::size_t first = 0; first < entries_.size();) {
         std::size_t end = first + 1;
-        while (end < entries_.size() && entries_[end].entrytime == entries_[first].entrytime)
+        // The lines of one time: of one millisecond, as "[00:15.01]" and "[00:15.010]" are.
+        const auto millisecond = [](double time) { return std::llround(time * 1000); };
+        while (end < entries_.size() &&
+               millisecond(entries_[end].entrytime) == millisecond(entries_[first].entrytime))
             ++end;
         members.clear();
         bool marked = false;

@@ -68,6 +68,7 @@ TEST_P(OptionParsing, givesTheOptionsOrTheFirstMistake)
     EXPECT_EQ(parsed->verbose, row.options.verbose);
     EXPECT_EQ(parsed->translations, row.options.translations);
     EXPECT_EQ(parsed->dropCredits, row.options.dropCredits);
+    EXPECT_EQ(parsed->translationFile, row.options.translationFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -275,7 +276,32 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--translation", "chinese", "a"},
                     {},
                     "不支持的译文方式“chinese”"},
-        OptionCase {"translationWithoutMode", {"a", "--translation"}, {}, "缺少方式"}),
+        OptionCase {"translationWithoutMode", {"a", "--translation"}, {}, "缺少方式"},
+        OptionCase {"translationFileKeepsBoth",
+                    {"--translation-file", "a.zh.lrc", "a.lrc"},
+                    with(convert({"a.lrc"}),
+                         [](cli::Options &o) {
+                             o.translationFile = "a.zh.lrc";
+                             o.translations = conversion::Translations::both;
+                         }),
+                    {}},
+        OptionCase {"translationFileWithAMode",
+                    {"--translation=translation", "--translation-file=a.zh.lrc", "a.lrc"},
+                    with(convert({"a.lrc"}),
+                         [](cli::Options &o) {
+                             o.translationFile = "a.zh.lrc";
+                             o.translations = conversion::Translations::translation;
+                         }),
+                    {}},
+        OptionCase {"translationFileWithKeep",
+                    {"--translation", "keep", "--translation-file", "a.zh.lrc", "a.lrc"},
+                    {},
+                    "不能与“--translation keep”同时使用"},
+        OptionCase {"translationFileWithCheck",
+                    {"--check", "--translation-file", "a.zh.lrc", "a.lrc"},
+                    {},
+                    "不能与“--translation-file”同时使用"},
+        OptionCase {"translationFileWithoutName", {"a", "--translation-file"}, {}, "缺少译文文件"}),
     [](const ::testing::TestParamInfo<OptionCase> &row) { return std::string(row.param.name); });
 
 TEST(OptionText, versionNamesTheProgramAndItsVersion)

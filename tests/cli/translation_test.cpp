@@ -166,4 +166,34 @@ TEST_F(Lrc2txtTranslation, dropCreditsLeavesOutTheCreditLinesAtTheStart)
     EXPECT_EQ(both.out, "晴天 - 周杰伦\r\n故事的小黄花\r\n\r\n");
 }
 
+TEST_F(Lrc2txtTranslation, aTranslationFileJoinsItsTimedLinesAsTranslations)
+{
+    put("song.lrc",
+        crlf({"[ti:Yesterday]", "[00:18.50]Yesterday", "[00:22.00][01:10.00]all my troubles",
+              "[00:25.00]Now it looks"}));
+    // Times in another precision, a header, a malformed tag and an untimed line of its own.
+    put("song.zh.lrc",
+        "\xEF\xBB\xBF[ti:昨天]\n[00:18.500]昨天\n[00:22.00][01:10.00]我所有的 [烦恼]\n"
+        "[0x:00]坏\n没有时间\n");
+    const ProgramRun both =
+        run({"--stdout", "--encoding", "utf-8", "--translation-file", "song.zh.lrc", "song.lrc"});
+    EXPECT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(both.out,
+              "     歌曲：Yesterday\r\nYesterday\r\n昨天\r\nall my troubles\r\n"
+              "我所有的 [烦恼]\r\nNow it looks\r\nall my troubles\r\n我所有的 [烦恼]\r\n\r\n");
+    const ProgramRun translated =
+        run({"--stdout", "--encoding", "utf-8", "--translation", "translation",
+             "--translation-file", "song.zh.lrc", "song.lrc"});
+    EXPECT_EQ(translated.out,
+              "     歌曲：Yesterday\r\n昨天\r\n我所有的 [烦恼]\r\nNow it looks\r\n"
+              "我所有的 [烦恼]\r\n\r\n");
+    // The lyric file's problems are its own: the translation file's are not told.
+    EXPECT_EQ(translated.err, "");
+
+    const ProgramRun missing = run({"--translation-file", "gone.lrc", "song.lrc"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("gone.lrc: 无法读取译文文件"), std::string::npos) << missing.err;
+    EXPECT_FALSE(fs::exists(work / "song.txt"));
+}
+
 } // namespace

@@ -151,6 +151,13 @@ std::vector<Convention> conventions()
          {u"我在这里等你", u"你在那里等我", u"我们一起唱", u"We sing together",
           u"Darling I am here", u"Darling so am I"},
          {u"We sing together"}},
+        {"sameTimeInTwoPrecisions",
+         joinLines({u"[00:15.01]君が好き", u"[00:15.010]我喜欢你", u"[00:15.011]もう一度"}),
+         {u"君が好き", u"我喜欢你", u"もう一度"},
+         {u"君が好き", u"もう一度"},
+         {u"我喜欢你", u"もう一度"},
+         {u"君が好き", u"我喜欢你", u"もう一度"},
+         {u"我喜欢你"}},
         {"monolingualFileIsLeftAsItIs",
          joinLines(
              {u"[00:01.00]第一句", u"[00:03.00]第二句", u"", u"[00:05.00]♪♪", u"[00:05.00]第三句"}),

@@ -226,6 +226,8 @@ public:
 
     int run()
     {
+        if (options_.translationFile && !readTranslationFile())
+            return someFailed;
         expand();
         if (options_.outputDir)
             makeOutputDir(*options_.outputDir);
@@ -283,6 +285,21 @@ public:
     }
 
 private:
+    // Reads the file of translations once for every input, as an input is read; a file that
+    // cannot be read converts nothing.
+    bool readTranslationFile()
+    {
+        const Source source = Source::file(*options_.translationFile);
+        files::Outcome<files::DecodedText> text =
+            road::read(source, {options_.inputEncoding, options_.maxSize, {}});
+        if (!text) {
+            reporter_.error(source.name(), "无法读取译文文件：" + text.error().reason);
+            return false;
+        }
+        translationText_ = std::move(text->text);
+        return true;
+    }
+
     // Converts one input; whatever goes wrong with it (a code page that the system cannot
     // convert, memory that runs out) is told, and the batch goes on with the next.
     void convertEach(Job &job, const Source &input)
@@ -356,7 +373,11 @@ private:
         // go back to the system before the conversion's tables, blocks of their own, are made.
         if (job.workspace.parallelism().splits(lyric->text.size()))
             (void)malloc_trim(0);
-        road::convert(job.workspace, std::move(lyric->text), {.wordTimes = options_.wordTimes});
+        road::convert(job.workspace, std::move(lyric->text),
+                      {.wordTimes = options_.wordTimes,
+                       .translations = options_.translations,
+                       .dropCredits = options_.dropCredits,
+                       .translationFile = translationText_});
         const conversion::ProblemLog &problems = job.workspace.problems();
         const bool hasProblems = problems.wrongcount() > 0;
         if (hasProblems)
@@ -517,6 +538,7 @@ private:
     }
 
     const Options &options_;
+    std::u16string translationText_; // of --translation-file, read before the inputs
     Reporter reporter_;
     std::mutex writtenMutex_; // guards writtenIds_ and writtenFolders_, which the threads share
     std::set<fs::path> writtenFolders_; // folders that results were put in

@@ -32,6 +32,14 @@ enum class Rule {
     offsetIgnored,
     undecodableBytes,
     mixedLineEnds,
+    untimedLine,
+    fullwidthTag,
+    translationTag,
+    creditLine,
+    timeOrder,
+    mixedPrecision,
+    zeroTime,
+    beyondLength,
 };
 
 struct RuleInfo

@@ -232,6 +232,15 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
     }
     text1_->addContextAction(encodingMenu_->menuAction());
 
+    // The result pane's shaping steps, as the last session left them, for the next conversion.
+    shapingMenu_ = new ShapingMenu(document_.settings().directory(), this);
+    document_.setShaping(shapingMenu_->shaping());
+    shapingMenu_->onChanged = [this](const road::Shaping &shaping) {
+        document_.setShaping(shaping);
+    };
+    text2_->addContextAction(shapingMenu_->translationMenu()->menuAction());
+    text2_->addContextAction(shapingMenu_->dropCreditsAction());
+
     connect(command1_, &QPushButton::clicked, this, [this] { command1Click(); });
     connect(command2_, &QPushButton::clicked, this, [this] { command2Click(); });
     connect(command3_, &QPushButton::clicked, this, [this] { command3Click(); });

@@ -8,6 +8,7 @@
 #include "road/reading.h"
 #include "windows/generator.h"
 #include "windows/lyricdocument.h"
+#include "windows/shapingmenu.h"
 
 #include <QPointer>
 #include <QString>
@@ -130,6 +131,8 @@ private:
     QMenu *encodingMenu_;
     QActionGroup *encodingChoices_;
     QAction *automaticEncoding_;
+    // The submenu "译文" and the item "去掉作词作曲行" of the result pane's context menu.
+    ShapingMenu *shapingMenu_ = nullptr;
     // Gives the heap's free pages back to the system once the program has been idle a moment
     // after a load or a conversion, which free texts and tables of several times the file's size.
     // Given back at once, they would have to be faulted in again by the next command.

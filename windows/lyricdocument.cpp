@@ -75,7 +75,7 @@ files::Outcome<Converted> LyricDocument::convert()
         road::read(road::Source::file(lrcpath_), {.codePage = codePage_});
     if (!lyric)
         return tl::unexpected(std::move(lyric).error());
-    road::convert(workspace_, std::move(lyric->text));
+    road::convert(workspace_, std::move(lyric->text), shaping_);
     return Converted {workspace_.problems().wrongcount()};
 }
 

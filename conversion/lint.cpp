@@ -12,7 +12,7 @@ namespace quillamy::conversion {
 
 namespace {
 
-constexpr std::array<RuleInfo, 9> ruleTable {{
+constexpr std::array<RuleInfo, 10> ruleTable {{
     {Rule::textBeforeTag, "text-before-tag", Severity::error,
      u"时间标记前有空格以外的字符：该行（或该行的其余部分）不予显示"},
     {Rule::malformedTag, "malformed-tag", Severity::error, u"时间标记格式有误：在该时间点不予显示"},
@@ -29,6 +29,8 @@ constexpr std::array<RuleInfo, 9> ruleTable {{
      u"有字节无法按文件的编码解码，已换成替换字符U+FFFD"},
     {Rule::mixedLineEnds, "mixed-line-ends", Severity::warning,
      u"文件中的行尾不一致，CR LF、LF和CR混用（报在第一个不同的行尾）"},
+    {Rule::uncertainCodePage, "uncertain-code-page", Severity::warning,
+     u"自动识别的编码与另一种编码相差无几，文字不对时可改用那一种"},
 }};
 
 bool isHighSurrogate(char16_t unit)
@@ -108,6 +110,7 @@ public:
         duplicateLines();
         linesOfTheFile();
         undecodableBytes();
+        uncertainCodePage();
         std::stable_sort(
             findings_.begin(), findings_.end(), [](const Finding &a, const Finding &b) {
                 return a.position.line != b.position.line ? a.position.line < b.position.line
@@ -247,6 +250,15 @@ private:
             return;
         addAt(facts_.firstUndecodable, Rule::undecodableBytes,
               u"有" + number(facts_.undecodable) + u"处字节无法解码，已换成替换字符U+FFFD");
+    }
+
+    void uncertainCodePage()
+    {
+        if (facts_.alternative.empty())
+            return;
+        add({}, Rule::uncertainCodePage,
+            u"按 " + facts_.codePage + u" 读取，但 " + facts_.alternative +
+                u" 也相差无几，文字不对时可改用 " + facts_.alternative);
     }
 
     const Workspace &workspace_;

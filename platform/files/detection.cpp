@@ -25,6 +25,10 @@ constexpr int clearLead = 30;
 // within three in the corpus of docs/codepages.md.
 constexpr int latinLead = 10;
 
+// How many points below GB18030 ICU may give uchardet's answer for that answer to be told as a
+// close one.
+constexpr int closeMargin = 10;
+
 // How many bytes that are not ASCII a sample needs for a single-byte code page to be taken: a
 // few lines of Western text with an accent or a Windows quote each. Fewer, as a stray byte or a
 // Chinese word or two, stay GB18030.
@@ -358,9 +362,13 @@ Detected detect(std::string_view bytes, Detector detector)
             return {bestEncoding, *uchardet};
         return {taken(*uchardet).encoding, Encoding::gb18030};
     }
+    // GB18030 is kept where the evidence is weak; uchardet's other answer is told when ICU gave it
+    // nearly as much as GB18030.
     Detected detected;
-    if (best > 0 && best + clearLead > gb18030 && decodes(korean(bestEncoding)))
-        detected.alternative = korean(bestEncoding);
+    if (detector == Detector::both && uchardet && *uchardet != Encoding::gb18030 &&
+        *uchardet != Encoding::utf8 && icu[*uchardet] + closeMargin > gb18030 &&
+        decodes(korean(*uchardet)))
+        detected.alternative = korean(*uchardet);
     return detected;
 }
 

@@ -141,7 +141,9 @@ private slots:
             QStringLiteral("自动识别"), QStringLiteral("-"),          QStringLiteral("GB18030"),
             QStringLiteral("Big5"),     QStringLiteral("Big5-HKSCS"), QStringLiteral("Shift_JIS"),
             QStringLiteral("EUC-JP"),   QStringLiteral("EUC-KR"),     QStringLiteral("UTF-8"),
-            QStringLiteral("UTF-16LE"), QStringLiteral("UTF-16BE")};
+            QStringLiteral("UTF-16LE"), QStringLiteral("UTF-16BE"),
+            QStringLiteral("韩文 UHC (CP949)"), QStringLiteral("西欧 Windows-1252"),
+            QStringLiteral("西里尔 Windows-1251"), QStringLiteral("中欧 Windows-1250")};
         QStringList submenu;
         const QStringList preview = contextMenuOf("Text1", &submenu);
         QCOMPARE(preview.mid(preview.size() - 2),

@@ -364,7 +364,8 @@ TEST_F(Lrc2txtCheck, listsEveryRuleAndTheReadmeNamesThemAll)
     EXPECT_EQ(ids,
               (std::set<std::string> {"text-before-tag", "malformed-tag", "seconds-over-59",
                                       "word-time-tags", "byte-order-mark", "duplicate-line",
-                                      "offset-ignored", "undecodable-bytes", "mixed-line-ends"}));
+                                      "offset-ignored", "undecodable-bytes", "mixed-line-ends",
+                                      "uncertain-code-page"}));
 }
 
 // --strip-word-times: the word times leave the lyric text of the result, nothing else changes.

@@ -16,6 +16,9 @@ inline constexpr std::u16string_view japaneseSentences =
     u"[00:10.00]君と歩いた駅までの道を、ひとりで思い出している\n"
     u"[00:15.00]季節が変わっても、あの約束だけは忘れない\n";
 
+// One line of Japanese, too little for ICU's detector alone to tell EUC-JP from GB18030.
+inline constexpr std::u16string_view japaneseLine = u"[00:01.00]端末の名前を指定します\n";
+
 // Korean with syllables that only Windows' code page 949 has (똠, 햏, 쌰), beside common ones.
 inline constexpr std::u16string_view koreanSentences =
     u"[ti:여름밤]\n[ar:김민수]\n"
@@ -68,11 +71,10 @@ inline constexpr std::u16string_view polishSentences =
     u"[00:15.00]Księżyc świeci nad rzeką, a ja śpiewam\n";
 
 // Simplified Chinese with several "一" (U+4E00), whose low byte in UTF-16 is zero.
-inline constexpr std::u16string_view chineseWithOnes =
-    u"[ti:一生一世]\n"
-    u"[00:01.00]一年又一年\n"
-    u"[00:05.00]一天一天地等\n"
-    u"[00:10.00]我们一起走\n";
+inline constexpr std::u16string_view chineseWithOnes = u"[ti:一生一世]\n"
+                                                       u"[00:01.00]一年又一年\n"
+                                                       u"[00:05.00]一天一天地等\n"
+                                                       u"[00:10.00]我们一起走\n";
 
 // More Simplified Chinese, which stays GB18030.
 inline constexpr std::u16string_view chineseSentences =

@@ -25,6 +25,7 @@ struct NaturalCase
     const char *codePage; // ICU's name of the code page the lyric is written in
     std::u16string_view lyric;
     Encoding read; // what detection reads it as
+    std::optional<Encoding> alternative = std::nullopt; // the code page that came close
 
     friend void PrintTo(const NaturalCase &row, std::ostream *out) { *out << row.name; }
 };
@@ -40,7 +41,7 @@ TEST_P(NaturalText, readsEachCodePageAsWritten)
     EXPECT_EQ(decoded.text, row.lyric);
     EXPECT_EQ(files::displayName(decoded.encoding), files::displayName(row.read));
     EXPECT_EQ(decoded.undecodable, 0U);
-    EXPECT_EQ(decoded.alternative, std::nullopt);
+    EXPECT_EQ(decoded.alternative, row.alternative);
 }
 
 TEST_P(NaturalText, readsTheSameInPartsAsWhole)
@@ -64,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
     CodePages, NaturalText,
     testing::Values(
         NaturalCase {"JapaneseInEucJp", "EUC-JP", test::japaneseSentences, Encoding::eucJp},
+        NaturalCase {"OneLineOfJapaneseInEucJp", "EUC-JP", test::japaneseLine, Encoding::eucJp,
+                     Encoding::gb18030},
         NaturalCase {"JapaneseInShiftJis", "Shift_JIS", test::japaneseSentences,
                      Encoding::shiftJis},
         NaturalCase {"KoreanInCp949", "windows-949-2000", test::koreanSentences, Encoding::cp949},

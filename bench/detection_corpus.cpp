@@ -2,9 +2,12 @@
 // one): for each code page, how many of its files ICU's detector, uchardet and both read right,
 // as a Markdown table for docs/codepages.md, and which files each reads wrong.
 //
-//     detection_corpus FOLDER
+//     detection_corpus FOLDER [LARGEFILE]
 //
 // FOLDER holds a folder for each code page, named as ICU knows it, with the files written in it.
+// LARGEFILE, a GB18030 lyric file such as makelargelrc writes, is cut after line ends into windows
+// of at least a sample's size, each detected on its own: how many are read as GB18030, and how
+// many name another code page as close.
 
 #include "platform/files/detection.h"
 #include "platform/files/textcodec.h"
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -40,8 +44,8 @@ files::DecodedText readWith(const std::string &bytes, Detector detector)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: detection_corpus FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: detection_corpus FOLDER [LARGEFILE]\n");
         return 2;
     }
     std::vector<std::filesystem::path> codePages;
@@ -90,6 +94,28 @@ int main(int argc, char **argv)
     }
     std::printf("| all | %zu | %zu | %zu | %zu | |\n", allFiles, allRight[0], allRight[1],
                 allRight[2]);
+    if (argc == 3) {
+        const files::Outcome<std::string> large = files::readFile(argv[2]);
+        if (!large) {
+            std::fprintf(stderr, "%s\n", large.error().reason.c_str());
+            return 1;
+        }
+        const std::string_view bytes = *large;
+        std::size_t windows = 0;
+        std::size_t gb18030 = 0;
+        std::size_t close = 0;
+        for (std::size_t start = 0; start < bytes.size();) {
+            std::size_t end = bytes.find('\n', start + files::detection::sampleSize);
+            end = end == std::string_view::npos ? bytes.size() : end + 1;
+            const files::DecodedText read = files::decodeText(bytes.substr(start, end - start));
+            ++windows;
+            gb18030 += read.encoding == files::Encoding::gb18030 ? 1U : 0U;
+            close += read.alternative ? 1U : 0U;
+            start = end;
+        }
+        std::printf("\n%s: %zu windows, %zu read as GB18030, %zu with a close code page\n", argv[2],
+                    windows, gb18030, close);
+    }
     for (const std::string &line : wrong)
         std::fprintf(stderr, "wrong (0 ICU, 1 uchardet, 2 both): %s\n", line.c_str());
     return 0;

@@ -311,10 +311,18 @@ Detected detect(std::string_view bytes, Detector detector)
     };
     const bool mayBeUtf8 = fewFaultsAsUtf8(sample);
 
+    // The detectors are asked only where their answer can be anything but GB18030: where the
+    // sample is UTF-8 with a few strays, or decodes in one of the other code pages. Most GB18030
+    // text fails in all of them within a few lines.
+    static constexpr std::array others {
+        Encoding::big5,  Encoding::shiftJis,    Encoding::eucJp,       Encoding::eucKr,
+        Encoding::cp949, Encoding::windows1252, Encoding::windows1251, Encoding::windows1250};
+    if (!mayBeUtf8 && std::none_of(others.begin(), others.end(), decodes))
+        return {};
+
     std::optional<Encoding> uchardet;
-    if (detector != Detector::icu)
-        uchardet = uchardetAnswer(sample);
     if (detector == Detector::uchardet) {
+        uchardet = uchardetAnswer(sample);
         if (!uchardet || *uchardet == Encoding::gb18030)
             return {};
         if (*uchardet == Encoding::utf8)
@@ -344,6 +352,11 @@ Detected detect(std::string_view bytes, Detector detector)
     if (mayBeUtf8 && icu[Encoding::utf8] > 0 && icu[Encoding::utf8] > gb18030 &&
         icu[Encoding::utf8] > bestMultibyte)
         return {Encoding::utf8, std::nullopt};
+    // uchardet's answer counts only where ICU gives it within the close margin of GB18030, which
+    // no answer is where ICU's best one is not: then it need not be asked (as for the GB18030
+    // of the largest lyric files).
+    if (detector == Detector::both && best + closeMargin > gb18030)
+        uchardet = uchardetAnswer(sample);
     // uchardet's answer counts where ICU too puts it above GB18030 and the sample decodes in it.
     const bool uchardetHolds = detector == Detector::both && uchardet &&
         *uchardet != Encoding::gb18030 && *uchardet != Encoding::utf8 && icu[*uchardet] > gb18030 &&

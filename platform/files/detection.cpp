@@ -362,8 +362,8 @@ Detected detect(std::string_view bytes, Detector detector)
         *uchardet != Encoding::gb18030 && *uchardet != Encoding::utf8 && icu[*uchardet] > gb18030 &&
         decodes(korean(*uchardet));
     if (best >= gb18030 + clearLead && decodes(korean(bestEncoding))) {
-        // Letters of Central European text in pairs look like Big5 to ICU, whose Polish model
-        // knows them as well; uchardet's language models tell them apart.
+        // Central European letters in pairs look like Big5 to ICU, which then gives Windows-1250
+        // less; uchardet's language models tell them apart.
         if (uchardetHolds && singleByte(*uchardet) && !singleByte(bestEncoding))
             return {*uchardet, bestEncoding};
         return taken(bestEncoding);
@@ -373,7 +373,10 @@ Detected detect(std::string_view bytes, Detector detector)
         if (singleByte(*uchardet) && singleByte(bestEncoding) && bestEncoding != *uchardet &&
             best >= icu[*uchardet] + latinLead && decodes(bestEncoding))
             return {bestEncoding, *uchardet};
-        return {taken(*uchardet).encoding, Encoding::gb18030};
+        Detected detected = taken(*uchardet);
+        if (!detected.alternative)
+            detected.alternative = Encoding::gb18030;
+        return detected;
     }
     // GB18030 is kept where the evidence is weak; uchardet's other answer is told when ICU gave it
     // nearly as much as GB18030.

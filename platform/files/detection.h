@@ -31,8 +31,8 @@ struct ByteOrderMark
 // code units: the high bytes of the ASCII characters that every line of a lyric file has.
 [[nodiscard]] std::optional<Encoding> unmarkedUtf16(std::string_view bytes);
 
-// The statistics that detection asks: ICU's detector alone (what it took before uchardet), uchardet
-// alone, or both, which reads the most files of docs/codepages.md's corpus right.
+// The statistics that detection asks: ICU's detector alone, uchardet alone, or both, which reads
+// the most files of the corpus of docs/codepages.md right.
 enum class Detector { icu, uchardet, both };
 
 struct Detected
@@ -49,7 +49,8 @@ struct Detected
 // (CP949 where only that decodes the sample), Windows-1252, -1251 or -1250 when it is clearly
 // surer of that than of GB18030 and the sample decodes in it without a fault. Both detectors
 // add uchardet's answer where ICU's lead is not clear: taken when the sample decodes in it and
-// ICU too puts it above GB18030. GB18030 otherwise.
+// ICU too puts it above GB18030 (docs/codepages.md has the two exceptions that the corpus asked
+// for). A single-byte code page needs a few bytes that are not ASCII. GB18030 otherwise.
 [[nodiscard]] Detected detect(std::string_view bytes, Detector detector = Detector::both);
 
 // detect(bytes).encoding.

@@ -335,7 +335,9 @@ void Form1::showLyric(const Preview &preview)
     const QString codePage = desktop::qtText(std::string_view(preview.codePage));
     text1_->setToolTip(preview.chosen ? QStringLiteral("编码：%1").arg(codePage)
                                       : QStringLiteral("编码：%1（自动识别）").arg(codePage));
-    markCloseCodePage(preview.alternative);
+    // A reading in the chosen code page leaves the mark of the detection's close one.
+    if (!preview.chosen)
+        markCloseCodePage(preview.alternative);
     encodingMenu_->setEnabled(true);
     if (preview.undecodable == 0)
         return;

@@ -285,6 +285,9 @@ private slots:
         QVERIFY(!bold(QStringLiteral("Big5")));
         QVERIFY(!bold(QStringLiteral("GB18030")));
         QVERIFY(encodingMenu()->toolTipsVisible());
+        // The mark stays while the user tries the code pages.
+        choice(QStringLiteral("Big5-HKSCS"))->trigger();
+        QVERIFY(bold(QStringLiteral("Big5-HKSCS")));
 
         // A file that only one code page reads marks none.
         load(writeLyric(QStringLiteral("big5.lrc"), lyricIn("Big5", traditionalLyric)));

@@ -8,6 +8,7 @@
 #include "tests/support/program.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <ostream>
 #include <string>
@@ -114,6 +115,22 @@ TEST_F(Lrc2txtNaturalText, namesTheCloseCodePageWithVerboseAndInTheCheck)
     // Nor is a file that only one code page reads.
     put("big5.lrc", encodeIn("Big5", traditionalLyric));
     EXPECT_EQ(run({"--check", "big5.lrc"}).out, "");
+}
+
+TEST_F(Lrc2txtNaturalText, theCheckNamesTheCodePageEachFileWasReadIn)
+{
+    put("ru.lrc", encodeIn("windows-1251", russianSentences));
+    put("ko.lrc", encodeIn("windows-949-2000", koreanSentences));
+    put("zh.lrc", encodeIn("GB18030", chineseSentences));
+    const ProgramRun check = run({"--check", "--format", "json", "ru.lrc", "ko.lrc", "zh.lrc"});
+    EXPECT_EQ(check.status, 0) << check.err;
+    const nlohmann::json files = nlohmann::json::parse(check.out);
+    ASSERT_EQ(files.size(), 3U);
+    EXPECT_EQ(files[0].at("encoding"), "windows-1251");
+    EXPECT_EQ(files[1].at("encoding"), "cp949");
+    EXPECT_EQ(files[2].at("encoding"), "gb18030");
+    for (const nlohmann::json &file : files)
+        EXPECT_TRUE(file.at("problems").empty()) << file.dump();
 }
 
 } // namespace

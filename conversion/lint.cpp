@@ -13,7 +13,7 @@ namespace quillamy::conversion {
 
 namespace {
 
-constexpr std::array<RuleInfo, 17> ruleTable {{
+constexpr std::array<RuleInfo, 18> ruleTable {{
     {Rule::textBeforeTag, "text-before-tag", Severity::error,
      u"时间标记前有空格以外的字符：该行（或该行的其余部分）不予显示"},
     {Rule::malformedTag, "malformed-tag", Severity::error, u"时间标记格式有误：在该时间点不予显示"},
@@ -45,6 +45,8 @@ constexpr std::array<RuleInfo, 17> ruleTable {{
      u"多数行的时间都是00:00，文件看似同步，其实没有时间（报在第一处）"},
     {Rule::beyondLength, "beyond-length", Severity::warning,
      u"时间在[length:]给出的歌曲长度之后（报在第一处，给出共有几处）"},
+    {Rule::uncertainCodePage, "uncertain-code-page", Severity::warning,
+     u"自动识别的编码与另一种编码相差无几，文字不对时可改用那一种"},
 }};
 
 bool isHighSurrogate(char16_t unit)
@@ -128,6 +130,7 @@ public:
         translationTags();
         creditLines();
         timesOfTheLines();
+        uncertainCodePage();
         std::stable_sort(
             findings_.begin(), findings_.end(), [](const Finding &a, const Finding &b) {
                 return a.position.line != b.position.line ? a.position.line < b.position.line
@@ -471,6 +474,15 @@ private:
             }
         }
         return minutes * 60 + seconds;
+    }
+
+    void uncertainCodePage()
+    {
+        if (facts_.alternative.empty())
+            return;
+        add({}, Rule::uncertainCodePage,
+            u"按 " + facts_.codePage + u" 读取，但 " + facts_.alternative +
+                u" 也相差无几，文字不对时可改用 " + facts_.alternative);
     }
 
     const Workspace &workspace_;

@@ -422,11 +422,12 @@ TEST_F(Lrc2txtCheck, listsEveryRuleAndTheReadmeNamesThemAll)
         EXPECT_NE(readme.find("`" + id + "`"), std::string::npos) << id;
     }
     EXPECT_EQ(ids,
-              (std::set<std::string> {
-                  "text-before-tag", "malformed-tag", "seconds-over-59", "word-time-tags",
-                  "byte-order-mark", "duplicate-line", "offset-ignored", "undecodable-bytes",
-                  "mixed-line-ends", "untimed-line", "fullwidth-tag", "translation-tag",
-                  "credit-line", "time-order", "mixed-precision", "zero-time", "beyond-length"}));
+              (std::set<std::string> {"text-before-tag", "malformed-tag", "seconds-over-59",
+                                      "word-time-tags", "byte-order-mark", "duplicate-line",
+                                      "offset-ignored", "undecodable-bytes", "mixed-line-ends",
+                                      "untimed-line", "fullwidth-tag", "translation-tag",
+                                      "credit-line", "time-order", "mixed-precision", "zero-time",
+                                      "beyond-length", "uncertain-code-page"}));
 }
 
 // --strip-word-times: the word times leave the lyric text of the result, nothing else changes.

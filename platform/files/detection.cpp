@@ -305,8 +305,11 @@ Detected detect(std::string_view bytes, Detector detector)
     };
     const auto taken = [&](Encoding encoding) {
         Detected detected {korean(encoding), std::nullopt};
+        // Big5-HKSCS holds all of Big5: a file whose Big5 reading has characters of the private
+        // use area that Big5-HKSCS reads as real ones is read in Big5-HKSCS, with no doubt left,
+        // since Big5 would read those characters as none.
         if (detected.encoding == Encoding::big5 && hongKongCharacters(sample))
-            detected.alternative = Encoding::big5hkscs;
+            detected.encoding = Encoding::big5hkscs;
         return detected;
     };
     const bool mayBeUtf8 = fewFaultsAsUtf8(sample);

@@ -100,18 +100,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Lrc2txtNaturalText, namesTheCloseCodePageWithVerboseAndInTheCheck)
 {
-    put("hk.lrc", encodeIn("Big5-HKSCS", hongKongLyric));
-    const ProgramRun verbose = run({"-v", "--stdout", "hk.lrc"});
+    put("kr.lrc", encodeIn("EUC-KR", koreanShortLine));
+    const ProgramRun verbose = run({"-v", "--stdout", "kr.lrc"});
     EXPECT_EQ(verbose.status, 0);
-    EXPECT_EQ(verbose.err, "hk.lrc：按 Big5 读取（Big5-HKSCS 也相差无几）\n");
+    EXPECT_EQ(verbose.err, "kr.lrc：按 GB18030 读取（EUC-KR 也相差无几）\n");
 
-    const ProgramRun check = run({"--check", "hk.lrc"});
+    const ProgramRun check = run({"--check", "kr.lrc"});
     EXPECT_EQ(check.out,
-              "hk.lrc:1:1: warning: 按 Big5 读取，但 Big5-HKSCS 也相差无几，文字不对时可改用 "
-              "Big5-HKSCS [uncertain-code-page]\n");
+              "kr.lrc:1:1: warning: 按 GB18030 读取，但 EUC-KR 也相差无几，文字不对时可改用 "
+              "EUC-KR [uncertain-code-page]\n");
     // A code page that the user chose is not second-guessed.
-    const ProgramRun chosen = run({"--check", "-e", "big5", "hk.lrc"});
+    const ProgramRun chosen = run({"--check", "-e", "euc-kr", "kr.lrc"});
     EXPECT_EQ(chosen.out, "");
+    // Nor a Hong Kong file, which the characters of its supplement tell.
+    put("hk.lrc", encodeIn("Big5-HKSCS", hongKongLyric));
+    EXPECT_EQ(run({"-v", "--stdout", "hk.lrc"}).err, "hk.lrc：按 Big5-HKSCS 读取\n");
+    EXPECT_EQ(run({"--check", "hk.lrc"}).out, "");
     // Nor is a file that only one code page reads.
     put("big5.lrc", encodeIn("Big5", traditionalLyric));
     EXPECT_EQ(run({"--check", "big5.lrc"}).out, "");

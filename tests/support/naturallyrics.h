@@ -20,6 +20,10 @@ inline constexpr std::u16string_view japaneseSentences =
 inline constexpr std::u16string_view japaneseLine = u"[00:01.00]端末の名前を指定します\n";
 
 // Korean with syllables that only Windows' code page 949 has (똠, 햏, 쌰), beside common ones.
+// A short Korean line, whose few bytes detection cannot tell from GB18030 for sure: it is read as
+// GB18030, with EUC-KR named as nearly as likely.
+inline constexpr std::u16string_view koreanShortLine = u"[00:01.00]사랑해요 당신을\n";
+
 inline constexpr std::u16string_view koreanSentences =
     u"[ti:여름밤]\n[ar:김민수]\n"
     u"[00:01.00]오늘 저녁에는 똠얌꿍을 먹으러 가자\n"

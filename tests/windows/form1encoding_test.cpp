@@ -169,40 +169,43 @@ private slots:
 
     void chosenCodePageReadsTheFileAgainAndTheConversionUsesIt()
     {
-        // The detector takes a Hong Kong file for Big5, which lacks its own characters.
+        // A short Korean line has too few bytes for detection to tell it from GB18030.
         const QString path =
-            writeLyric(QStringLiteral("hk.lrc"), lyricIn("Big5-HKSCS", hongKongLyric));
-        const QString line = QStringLiteral("我哋啲嘢冇人知，佢咗去邊度嘅");
+            writeLyric(QStringLiteral("kr.lrc"), lyricIn("EUC-KR", koreanShortLine));
+        const QString line = QStringLiteral("사랑해요 당신을");
         load(path);
-        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：Big5（自动识别）"));
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：GB18030（自动识别）"));
         QVERIFY(!text1()->text().contains(line));
 
-        choice(QStringLiteral("Big5-HKSCS"))->trigger();
-        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：Big5-HKSCS"));
+        choice(QStringLiteral("EUC-KR"))->trigger();
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：EUC-KR"));
         QVERIFY2(text1()->text().contains(line), qPrintable(text1()->text()));
-        QVERIFY(choice(QStringLiteral("Big5-HKSCS"))->isChecked());
+        QVERIFY(choice(QStringLiteral("EUC-KR"))->isChecked());
         QVERIFY(!choice(QStringLiteral("自动识别"))->isChecked());
         convert();
-        QCOMPARE(lines(pane(form.get(), "Text2")->text()),
-                 (QStringList {QStringLiteral("     歌曲：講你知"),
-                               QStringLiteral("     艺术家：陳奕迅"), line}));
+        QCOMPARE(lines(pane(form.get(), "Text2")->text()), (QStringList {line}));
 
         // Another code page, and back to what the bytes show.
-        choice(QStringLiteral("GB18030"))->trigger();
-        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：GB18030"));
+        choice(QStringLiteral("Big5"))->trigger();
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：Big5"));
         convert();
         QVERIFY(!pane(form.get(), "Text2")->text().contains(line));
         choice(QStringLiteral("自动识别"))->trigger();
-        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：Big5（自动识别）"));
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：GB18030（自动识别）"));
 
         // A new load starts from what the bytes show, whatever was chosen before.
-        choice(QStringLiteral("Big5-HKSCS"))->trigger();
+        choice(QStringLiteral("EUC-KR"))->trigger();
         load(path);
         QVERIFY(choice(QStringLiteral("自动识别"))->isChecked());
-        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：Big5（自动识别）"));
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：GB18030（自动识别）"));
         convert();
         QVERIFY(!pane(form.get(), "Text2")->text().contains(line));
         QCOMPARE(messageTexts(), QStringList());
+
+        // A Hong Kong file is read in Big5-HKSCS, which the characters of its supplement tell.
+        load(writeLyric(QStringLiteral("hk.lrc"), lyricIn("Big5-HKSCS", hongKongLyric)));
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：Big5-HKSCS（自动识别）"));
+        QVERIFY(text1()->text().contains(QStringLiteral("我哋啲嘢冇人知，佢咗去邊度嘅")));
     }
 
     void undecodableBytesAreNamedOnceAfterTheLoad()
@@ -279,15 +282,15 @@ private slots:
     void theCloseCodePageStandsOutInTheSubmenu()
     {
         const auto bold = [this](const QString &caption) { return choice(caption)->font().bold(); };
-        load(writeLyric(QStringLiteral("hk.lrc"), lyricIn("Big5-HKSCS", hongKongLyric)));
-        QVERIFY(bold(QStringLiteral("Big5-HKSCS")));
-        QVERIFY(!choice(QStringLiteral("Big5-HKSCS"))->toolTip().isEmpty());
+        load(writeLyric(QStringLiteral("kr.lrc"), lyricIn("EUC-KR", koreanShortLine)));
+        QVERIFY(bold(QStringLiteral("EUC-KR")));
+        QVERIFY(!choice(QStringLiteral("EUC-KR"))->toolTip().isEmpty());
         QVERIFY(!bold(QStringLiteral("Big5")));
         QVERIFY(!bold(QStringLiteral("GB18030")));
         QVERIFY(encodingMenu()->toolTipsVisible());
         // The mark stays while the user tries the code pages.
-        choice(QStringLiteral("Big5-HKSCS"))->trigger();
-        QVERIFY(bold(QStringLiteral("Big5-HKSCS")));
+        choice(QStringLiteral("EUC-KR"))->trigger();
+        QVERIFY(bold(QStringLiteral("EUC-KR")));
 
         // A file that only one code page reads marks none.
         load(writeLyric(QStringLiteral("big5.lrc"), lyricIn("Big5", traditionalLyric)));

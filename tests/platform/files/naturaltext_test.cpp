@@ -119,13 +119,18 @@ TEST(NaturalText, readsSyllablesOnlyCp949HasBeyondTheSampleInCp949)
     EXPECT_EQ(files::decodeText(encodeIn("EUC-KR", test::koreanLyric)).encoding, Encoding::eucKr);
 }
 
-TEST(NaturalText, aHongKongFileNamesBig5HkscsAsTheCloseCodePage)
+TEST(NaturalText, aShortKoreanLineNamesEucKrAsTheCloseCodePage)
 {
-    // Big5 reads the Hong Kong supplement as private-use characters without a fault.
+    const files::DecodedText korean = files::decodeText(encodeIn("EUC-KR", test::koreanShortLine));
+    EXPECT_EQ(korean.encoding, Encoding::gb18030);
+    EXPECT_EQ(korean.alternative, Encoding::eucKr);
+    // Big5 reads the Hong Kong supplement as private-use characters without a fault, which
+    // leaves no doubt that the file is in Big5-HKSCS.
     const files::DecodedText hongKong =
         files::decodeText(encodeIn("Big5-HKSCS", test::hongKongLyric));
-    EXPECT_EQ(hongKong.encoding, Encoding::big5);
-    EXPECT_EQ(hongKong.alternative, Encoding::big5hkscs);
+    EXPECT_EQ(hongKong.encoding, Encoding::big5hkscs);
+    EXPECT_EQ(hongKong.text, test::hongKongLyric);
+    EXPECT_EQ(hongKong.alternative, std::nullopt);
     // Big5 that has none of the supplement's characters names no other code page.
     EXPECT_EQ(files::decodeText(encodeIn("Big5", test::traditionalLyric)).alternative,
               std::nullopt);

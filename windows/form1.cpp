@@ -110,12 +110,22 @@ constexpr std::array menuCodePages {
     files::Encoding::windows1250,
 };
 
-// The code pages that the menu had first keep their bare names; those that came with the Korean
-// and European detection carry the script as Chinese users name them.
+// A code page in the menu, with the script it is for as Chinese users name it; Unicode's forms
+// are for every script and keep their bare names.
 QString codePageName(files::Encoding encoding)
 {
     const QString name = desktop::qtText(files::displayName(encoding));
     switch (encoding) {
+    case files::Encoding::gb18030:
+        return QStringLiteral("简体 %1").arg(name);
+    case files::Encoding::big5:
+    case files::Encoding::big5hkscs:
+        return QStringLiteral("繁体 %1").arg(name);
+    case files::Encoding::shiftJis:
+    case files::Encoding::eucJp:
+        return QStringLiteral("日文 %1").arg(name);
+    case files::Encoding::eucKr:
+        return QStringLiteral("韩文 %1").arg(name);
     case files::Encoding::cp949:
         return QStringLiteral("韩文 UHC (%1)").arg(name);
     case files::Encoding::windows1252:

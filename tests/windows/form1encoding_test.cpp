@@ -140,12 +140,12 @@ private slots:
     {
         const QStringList codePages {QStringLiteral("自动识别"),
                                      QStringLiteral("-"),
-                                     QStringLiteral("GB18030"),
-                                     QStringLiteral("Big5"),
-                                     QStringLiteral("Big5-HKSCS"),
-                                     QStringLiteral("Shift_JIS"),
-                                     QStringLiteral("EUC-JP"),
-                                     QStringLiteral("EUC-KR"),
+                                     QStringLiteral("简体 GB18030"),
+                                     QStringLiteral("繁体 Big5"),
+                                     QStringLiteral("繁体 Big5-HKSCS"),
+                                     QStringLiteral("日文 Shift_JIS"),
+                                     QStringLiteral("日文 EUC-JP"),
+                                     QStringLiteral("韩文 EUC-KR"),
                                      QStringLiteral("UTF-8"),
                                      QStringLiteral("UTF-16LE"),
                                      QStringLiteral("UTF-16BE"),
@@ -177,16 +177,16 @@ private slots:
         QCOMPARE(text1()->toolTip(), QStringLiteral("编码：GB18030（自动识别）"));
         QVERIFY(!text1()->text().contains(line));
 
-        choice(QStringLiteral("EUC-KR"))->trigger();
+        choice(QStringLiteral("韩文 EUC-KR"))->trigger();
         QCOMPARE(text1()->toolTip(), QStringLiteral("编码：EUC-KR"));
         QVERIFY2(text1()->text().contains(line), qPrintable(text1()->text()));
-        QVERIFY(choice(QStringLiteral("EUC-KR"))->isChecked());
+        QVERIFY(choice(QStringLiteral("韩文 EUC-KR"))->isChecked());
         QVERIFY(!choice(QStringLiteral("自动识别"))->isChecked());
         convert();
         QCOMPARE(lines(pane(form.get(), "Text2")->text()), (QStringList {line}));
 
         // Another code page, and back to what the bytes show.
-        choice(QStringLiteral("Big5"))->trigger();
+        choice(QStringLiteral("繁体 Big5"))->trigger();
         QCOMPARE(text1()->toolTip(), QStringLiteral("编码：Big5"));
         convert();
         QVERIFY(!pane(form.get(), "Text2")->text().contains(line));
@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(text1()->toolTip(), QStringLiteral("编码：GB18030（自动识别）"));
 
         // A new load starts from what the bytes show, whatever was chosen before.
-        choice(QStringLiteral("EUC-KR"))->trigger();
+        choice(QStringLiteral("韩文 EUC-KR"))->trigger();
         load(path);
         QVERIFY(choice(QStringLiteral("自动识别"))->isChecked());
         QCOMPARE(text1()->toolTip(), QStringLiteral("编码：GB18030（自动识别）"));
@@ -229,7 +229,7 @@ private slots:
         QVERIFY(pane(form.get(), "Text2")->text().contains(QStringLiteral("\uFFFD你问我爱你")));
 
         // Read again in a code page of the user's choosing, the faults of that reading are told.
-        choice(QStringLiteral("EUC-KR"))->trigger();
+        choice(QStringLiteral("韩文 EUC-KR"))->trigger();
         QCOMPARE(ui->messages().size(), std::size_t {2});
         QVERIFY(ui->messages().back().text.contains(QStringLiteral("按 EUC-KR 读取时")));
     }
@@ -283,14 +283,14 @@ private slots:
     {
         const auto bold = [this](const QString &caption) { return choice(caption)->font().bold(); };
         load(writeLyric(QStringLiteral("kr.lrc"), lyricIn("EUC-KR", koreanShortLine)));
-        QVERIFY(bold(QStringLiteral("EUC-KR")));
-        QVERIFY(!choice(QStringLiteral("EUC-KR"))->toolTip().isEmpty());
-        QVERIFY(!bold(QStringLiteral("Big5")));
-        QVERIFY(!bold(QStringLiteral("GB18030")));
+        QVERIFY(bold(QStringLiteral("韩文 EUC-KR")));
+        QVERIFY(!choice(QStringLiteral("韩文 EUC-KR"))->toolTip().isEmpty());
+        QVERIFY(!bold(QStringLiteral("繁体 Big5")));
+        QVERIFY(!bold(QStringLiteral("简体 GB18030")));
         QVERIFY(encodingMenu()->toolTipsVisible());
         // The mark stays while the user tries the code pages.
-        choice(QStringLiteral("EUC-KR"))->trigger();
-        QVERIFY(bold(QStringLiteral("EUC-KR")));
+        choice(QStringLiteral("韩文 EUC-KR"))->trigger();
+        QVERIFY(bold(QStringLiteral("韩文 EUC-KR")));
 
         // A file that only one code page reads marks none.
         load(writeLyric(QStringLiteral("big5.lrc"), lyricIn("Big5", traditionalLyric)));
@@ -305,7 +305,7 @@ private slots:
             writeLyric(QStringLiteral("gone.lrc"), lyricIn("Big5", traditionalLyric));
         load(path);
         QVERIFY(QFile::remove(path));
-        choice(QStringLiteral("Big5"))->trigger();
+        choice(QStringLiteral("繁体 Big5"))->trigger();
         QCOMPARE(ui->messages().size(), std::size_t {1});
         QVERIFY(ui->messages().front().text.startsWith(QStringLiteral("无法读取歌词文件")));
         QVERIFY(text1()->text().contains(QStringLiteral("你問我愛你")));

@@ -23,78 +23,6 @@ bool isLowSurrogate(char16_t unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-// UTF-16 into UTF-8. A surrogate without its other half is written as the three bytes its code
-// point would take: OpenCC passes a character it does not know through untouched, so the text
-// comes back exactly as it went.
-void appendUtf8(std::string &out, std::u16string_view text)
-{
-    const auto byte = [&out](std::uint32_t value) { out.push_back(static_cast<char>(value)); };
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        std::uint32_t c = text[k];
-        if (c < 0x80) {
-            byte(c);
-            continue;
-        }
-        if (c < 0x800) {
-            byte(0xC0 | (c >> 6));
-            byte(0x80 | (c & 0x3F));
-            continue;
-        }
-        if (isHighSurrogate(text[k]) && k + 1 < text.size() && isLowSurrogate(text[k + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<std::uint32_t>(text[k + 1]) - 0xDC00);
-            ++k;
-            byte(0xF0 | (c >> 18));
-            byte(0x80 | ((c >> 12) & 0x3F));
-            byte(0x80 | ((c >> 6) & 0x3F));
-            byte(0x80 | (c & 0x3F));
-            continue;
-        }
-        byte(0xE0 | (c >> 12));
-        byte(0x80 | ((c >> 6) & 0x3F));
-        byte(0x80 | (c & 0x3F));
-    }
-}
-
-// UTF-8 as appendUtf8 writes it back into UTF-16; false for bytes that it never writes.
-bool appendUtf16(std::u16string &out, std::string_view bytes)
-{
-    const auto unit = [&bytes](std::size_t k) { return static_cast<std::uint8_t>(bytes[k]); };
-    const auto continues = [&](std::size_t k, std::size_t count) {
-        if (k + count > bytes.size())
-            return false;
-        for (std::size_t j = k + 1; j < k + count; ++j) {
-            if ((unit(j) & 0xC0) != 0x80)
-                return false;
-        }
-        return true;
-    };
-    for (std::size_t k = 0; k < bytes.size();) {
-        const std::uint32_t lead = unit(k);
-        if (lead < 0x80) {
-            out.push_back(static_cast<char16_t>(lead));
-            ++k;
-        } else if ((lead & 0xE0) == 0xC0 && continues(k, 2)) {
-            out.push_back(static_cast<char16_t>(((lead & 0x1F) << 6) | (unit(k + 1) & 0x3Fu)));
-            k += 2;
-        } else if ((lead & 0xF0) == 0xE0 && continues(k, 3)) {
-            out.push_back(static_cast<char16_t>(
-                ((lead & 0x0F) << 12) | ((unit(k + 1) & 0x3Fu) << 6) | (unit(k + 2) & 0x3Fu)));
-            k += 3;
-        } else if ((lead & 0xF8) == 0xF0 && continues(k, 4)) {
-            const std::uint32_t c = ((lead & 0x07) << 18) | ((unit(k + 1) & 0x3Fu) << 12) |
-                ((unit(k + 2) & 0x3Fu) << 6) | (unit(k + 3) & 0x3Fu);
-            if (c < 0x10000 || c > 0x10FFFF)
-                return false;
-            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-            k += 4;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 // OpenCC takes its input as a C string, so a text is handed over in runs between its NULs, and
 // its runs are joined by line feeds, which no dictionary entry holds: one call converts many.
 constexpr char runSeparator = '\n';
@@ -190,6 +118,74 @@ std::span<const std::string_view> chineseConversions()
     return conversionNames;
 }
 
+void appendUtf8(std::string &out, std::u16string_view text)
+{
+    const auto byte = [&out](std::uint32_t value) { out.push_back(static_cast<char>(value)); };
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        std::uint32_t c = text[k];
+        if (c < 0x80) {
+            byte(c);
+            continue;
+        }
+        if (c < 0x800) {
+            byte(0xC0 | (c >> 6));
+            byte(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (isHighSurrogate(text[k]) && k + 1 < text.size() && isLowSurrogate(text[k + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<std::uint32_t>(text[k + 1]) - 0xDC00);
+            ++k;
+            byte(0xF0 | (c >> 18));
+            byte(0x80 | ((c >> 12) & 0x3F));
+            byte(0x80 | ((c >> 6) & 0x3F));
+            byte(0x80 | (c & 0x3F));
+            continue;
+        }
+        byte(0xE0 | (c >> 12));
+        byte(0x80 | ((c >> 6) & 0x3F));
+        byte(0x80 | (c & 0x3F));
+    }
+}
+
+bool appendUtf16(std::u16string &out, std::string_view bytes)
+{
+    const auto unit = [&bytes](std::size_t k) { return static_cast<std::uint8_t>(bytes[k]); };
+    const auto continues = [&](std::size_t k, std::size_t count) {
+        if (k + count > bytes.size())
+            return false;
+        for (std::size_t j = k + 1; j < k + count; ++j) {
+            if ((unit(j) & 0xC0) != 0x80)
+                return false;
+        }
+        return true;
+    };
+    for (std::size_t k = 0; k < bytes.size();) {
+        const std::uint32_t lead = unit(k);
+        if (lead < 0x80) {
+            out.push_back(static_cast<char16_t>(lead));
+            ++k;
+        } else if ((lead & 0xE0) == 0xC0 && continues(k, 2)) {
+            out.push_back(static_cast<char16_t>(((lead & 0x1F) << 6) | (unit(k + 1) & 0x3Fu)));
+            k += 2;
+        } else if ((lead & 0xF0) == 0xE0 && continues(k, 3)) {
+            out.push_back(static_cast<char16_t>(
+                ((lead & 0x0F) << 12) | ((unit(k + 1) & 0x3Fu) << 6) | (unit(k + 2) & 0x3Fu)));
+            k += 3;
+        } else if ((lead & 0xF8) == 0xF0 && continues(k, 4)) {
+            const std::uint32_t c = ((lead & 0x07) << 18) | ((unit(k + 1) & 0x3Fu) << 12) |
+                ((unit(k + 2) & 0x3Fu) << 6) | (unit(k + 3) & 0x3Fu);
+            if (c < 0x10000 || c > 0x10FFFF)
+                return false;
+            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+            k += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 ChineseConversion::ChineseConversion(std::string name, std::unique_ptr<Converter> converter)
     : name_(std::move(name)), converter_(std::move(converter))
 { }
@@ -229,14 +225,15 @@ std::vector<std::u16string> ChineseConversion::convert(std::span<const std::u16s
 {
     const Runs runs = runsOf(texts);
     std::vector<std::u16string> converted(runs.runs.size());
-    // OpenCC converts a few megabytes a second, so the work is split from a far smaller size than
-    // the conversion's own stages are: parts of whole runs of about this many characters.
-    constexpr std::size_t partCharacters = std::size_t {1} << 15;
+    // OpenCC converts about two megabytes a second on one thread, so the work is split from a far
+    // smaller size than the conversion's own stages are, and into many parts, since OpenCC's
+    // threads slow each other down and some finish late: parts of whole runs of about this many
+    // characters, taken as threads come free.
+    constexpr std::size_t partCharacters = std::size_t {1} << 13;
     std::size_t characters = 0;
     for (const std::u16string_view run : runs.runs)
         characters += run.size() + 1;
-    const std::size_t parts =
-        parallelism.threads > 1 ? std::max<std::size_t>(1, characters / partCharacters) : 1;
+    const std::size_t parts = std::max<std::size_t>(1, characters / partCharacters);
     const std::span<const std::u16string_view> all = runs.runs;
     const std::span<std::u16string> out = converted;
     conversion::inParallel(parallelism.threads, parts, [&](std::size_t part) {

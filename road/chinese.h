@@ -26,6 +26,14 @@ namespace quillamy::road {
 // (t2s, tw2s, tw2sp, hk2s).
 [[nodiscard]] std::span<const std::string_view> chineseConversions();
 
+// The text as OpenCC takes it and gives it back, UTF-8, and the way back into the conversion's
+// UTF-16, apart so that what the round trip costs can be measured. A surrogate without its other
+// half takes the three bytes of its code point, which OpenCC passes through like any character
+// it does not know, so that every text comes back exactly; `appendUtf16` is false for bytes that
+// `appendUtf8` never writes.
+void appendUtf8(std::string &out, std::u16string_view text);
+[[nodiscard]] bool appendUtf16(std::u16string &out, std::string_view bytes);
+
 class ChineseConversion
 {
 public:

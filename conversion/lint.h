@@ -18,7 +18,8 @@
 
 namespace quillamy::conversion {
 
-enum class Severity { error, warning };
+// A note tells of something that may be meant, such as a file that mixes the Chinese scripts.
+enum class Severity { error, warning, note };
 
 enum class Rule {
     // The problems that the conversion logs.
@@ -40,6 +41,7 @@ enum class Rule {
     mixedPrecision,
     zeroTime,
     beyondLength,
+    mixedScript,
 };
 
 struct RuleInfo
@@ -60,6 +62,15 @@ struct DecodingFacts
     bool byteOrderMark = false;
     std::size_t undecodable = 0; // byte sequences that became U+FFFD
     std::size_t firstUndecodable = 0; // the offset in the text of the first of them
+};
+
+// The characters that only one of the two Chinese scripts writes, each sorted, as the
+// mixed-script rule needs them: the check itself knows no script, and is given them. Both empty
+// leave the rule out.
+struct ChineseScripts
+{
+    std::vector<char32_t> simplifiedOnly;
+    std::vector<char32_t> traditionalOnly;
 };
 
 // A line and a column of a text, both counted from 1: every line of the text counts, and a column
@@ -112,6 +123,8 @@ struct Finding
 // at the same place the problems come first, in the log's order, then the warnings in the order
 // of their rules. The workspace holds the conversion of the file's text by `convert`, with its word
 // times kept.
-[[nodiscard]] std::vector<Finding> lint(const Workspace &workspace, const DecodingFacts &facts);
+// `scripts` are the characters of the mixed-script rule.
+[[nodiscard]] std::vector<Finding> lint(const Workspace &workspace, const DecodingFacts &facts,
+                                        const ChineseScripts &scripts = {});
 
 } // namespace quillamy::conversion

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <opencc/Lexicon.hpp>
+#include <opencc/MarisaDict.hpp>
 #include <opencc/SimpleConverter.hpp>
+#include <optional>
 
 namespace quillamy::road {
 
@@ -51,6 +55,69 @@ Runs runsOf(std::span<const std::u16string_view> texts)
     }
     runs.firstRun.push_back(runs.runs.size());
     return runs;
+}
+
+} // namespace
+
+namespace {
+
+// The characters of one of OpenCC's character tables that it converts into others only, and
+// those it may leave as they are; empty both when the table cannot be read.
+struct OneWay
+{
+    std::vector<char32_t> only;
+    std::vector<char32_t> both;
+};
+
+std::optional<char32_t> onlyCharacter(const std::string &utf8)
+{
+    std::u16string text;
+    if (!appendUtf16(text, utf8) || text.empty() || text.size() > 2)
+        return std::nullopt;
+    if (text.size() == 1)
+        return isHighSurrogate(text[0]) || isLowSurrogate(text[0])
+            ? std::nullopt
+            : std::optional<char32_t>(text[0]);
+    if (!isHighSurrogate(text[0]) || !isLowSurrogate(text[1]))
+        return std::nullopt;
+    return 0x10000 + ((char32_t {text[0]} - 0xD800) << 10) + (char32_t {text[1]} - 0xDC00);
+}
+
+OneWay oneWay(const std::filesystem::path &table)
+{
+    OneWay characters;
+    std::FILE *const file = std::fopen(table.c_str(), "rb");
+    if (file == nullptr)
+        return characters;
+    try {
+        const opencc::MarisaDictPtr dictionary = opencc::MarisaDict::NewFromFile(file);
+        for (const auto &entry : *dictionary->GetLexicon()) {
+            const std::string key = entry->Key();
+            const std::optional<char32_t> c = onlyCharacter(key);
+            if (!c)
+                continue;
+            const std::vector<std::string> values = entry->Values();
+            const bool keeps = std::find(values.begin(), values.end(), key) != values.end();
+            (keeps ? characters.both : characters.only).push_back(*c);
+        }
+    } catch (const std::exception &) {
+        characters = {};
+    }
+    std::fclose(file);
+    std::sort(characters.only.begin(), characters.only.end());
+    std::sort(characters.both.begin(), characters.both.end());
+    return characters;
+}
+
+// `from` without the characters of `others` or `also`.
+std::vector<char32_t> without(std::vector<char32_t> from, const std::vector<char32_t> &others,
+                              const std::vector<char32_t> &also)
+{
+    std::erase_if(from, [&](char32_t c) {
+        return std::binary_search(others.begin(), others.end(), c) ||
+            std::binary_search(also.begin(), also.end(), c);
+    });
+    return from;
 }
 
 } // namespace
@@ -218,6 +285,24 @@ ChineseConversion::load(std::string_view name, const std::filesystem::path &fold
         return files::fail("无法载入 OpenCC 的简繁转换“" + std::string(name) +
                            "”（是否装有 OpenCC 的数据？）：" + error.what());
     }
+}
+
+conversion::ChineseScripts chineseScripts(const std::filesystem::path &folder)
+{
+    const OneWay simplified = oneWay(folder / "STCharacters.ocd2");
+    const OneWay traditional = oneWay(folder / "TSCharacters.ocd2");
+    if (simplified.only.empty() || traditional.only.empty())
+        return {};
+    // A character that either table converts into another, and the other table too or keeps,
+    // is written in both scripts.
+    return {without(simplified.only, traditional.only, traditional.both),
+            without(traditional.only, simplified.only, simplified.both)};
+}
+
+const conversion::ChineseScripts &chineseScripts()
+{
+    static const conversion::ChineseScripts scripts = chineseScripts(QUILLAMY_OPENCC_DATA_DIR);
+    return scripts;
 }
 
 std::vector<std::u16string> ChineseConversion::convert(std::span<const std::u16string_view> texts,

@@ -8,6 +8,7 @@
 // them are converted together, and the results are decoded once. Only the road links OpenCC; the
 // conversion knows nothing of it.
 
+#include "conversion/lint.h"
 #include "conversion/parallel.h"
 #include "conversion/workspace.h"
 #include "platform/files/outcome.h"
@@ -33,6 +34,14 @@ namespace quillamy::road {
 // `appendUtf8` never writes.
 void appendUtf8(std::string &out, std::u16string_view text);
 [[nodiscard]] bool appendUtf16(std::u16string &out, std::string_view bytes);
+
+// The characters that only Simplified or only Traditional Chinese writes, as the check's
+// mixed-script rule takes them: those that OpenCC's character tables convert into others, never
+// into themselves (发 has 發 and 髮, 后 has 後 and itself, so 后 is in neither). Read from
+// OpenCC's data once; empty when it cannot be read, which leaves the rule out.
+[[nodiscard]] const conversion::ChineseScripts &chineseScripts();
+// The same from the OpenCC data in `folder`.
+[[nodiscard]] conversion::ChineseScripts chineseScripts(const std::filesystem::path &folder);
 
 class ChineseConversion
 {

@@ -1,6 +1,7 @@
 #include "road/report.h"
 
 #include "conversion/report.h"
+#include "road/chinese.h"
 
 namespace quillamy::road {
 
@@ -38,7 +39,8 @@ std::vector<conversion::Finding> findings(const conversion::Workspace &workspace
                                           const files::DecodedText &lyric)
 {
     return conversion::lint(workspace,
-                            {lyric.byteOrderMark, lyric.undecodable, lyric.firstUndecodable});
+                            {lyric.byteOrderMark, lyric.undecodable, lyric.firstUndecodable},
+                            chineseScripts());
 }
 
 } // namespace quillamy::road

@@ -164,4 +164,25 @@ TEST_F(Lrc2txtChineseRun, convertsSeveralFilesAtOnceAsItDoesOneByOne)
     }
 }
 
+TEST_F(Lrc2txtChineseRun, checkNotesAFileThatMixesTheScripts)
+{
+    ASSERT_TRUE(quillamy::test::writeBytes(work / "mixed.lrc",
+                                           "[ti:x]\n[00:01.00]天后\n"
+                                           "[00:02.00]头发\n[00:03.00]乾淨\n"));
+    ASSERT_TRUE(quillamy::test::writeBytes(work / "traditional.lrc",
+                                           "[00:01.00]皇后的頭髮\n[00:02.00]乾坤\n"));
+    const ProgramRun text = run({"--check", "mixed.lrc", "traditional.lrc"});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out,
+              "mixed.lrc:4:12: note: 简繁混用：第3行的“头”只见于简体，第4行的“淨”只见于繁体 "
+              "[mixed-script]\n");
+    // A note is neither an error nor a warning.
+    EXPECT_EQ(text.err,
+              "lrc2txt: 共检查 2 个文件：有错误 0 个，无法读取 0 个；共 0 处错误，0 处警告\n");
+
+    const ProgramRun json = run({"--check", "--format", "json", "mixed.lrc"});
+    EXPECT_NE(json.out.find("\"severity\": \"note\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"rule\": \"mixed-script\""), std::string::npos) << json.out;
+}
+
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,33 @@ TEST(ChineseConversion, givesTheSameOverManyThreadsAsOnOne)
     const std::vector<std::u16string> many = s2twp->convert(texts, {.threads = 8});
     EXPECT_EQ(one, many);
     EXPECT_EQ(one.front(), std::u16string(u"軟體發和滑鼠\0乾淨", 9));
+}
+
+TEST(ChineseScripts, holdTheCharactersThatOnlyOneScriptWrites)
+{
+    const conversion::ChineseScripts &scripts = road::chineseScripts();
+    const auto in = [](const std::vector<char32_t> &set, char32_t c) {
+        return std::binary_search(set.begin(), set.end(), c);
+    };
+    ASSERT_TRUE(std::is_sorted(scripts.simplifiedOnly.begin(), scripts.simplifiedOnly.end()));
+    ASSERT_TRUE(std::is_sorted(scripts.traditionalOnly.begin(), scripts.traditionalOnly.end()));
+    for (const char32_t c : {U'发', U'头', U'们', U'钟', U'软'})
+        EXPECT_TRUE(in(scripts.simplifiedOnly, c) && !in(scripts.traditionalOnly, c))
+            << static_cast<std::uint32_t>(c);
+    for (const char32_t c : {U'發', U'髮', U'頭', U'們', U'鐘', U'軟'})
+        EXPECT_TRUE(in(scripts.traditionalOnly, c) && !in(scripts.simplifiedOnly, c))
+            << static_cast<std::uint32_t>(c);
+    // Written in both: 后 (皇后), 干 (干戈), 乾 (乾坤), 天, and what is not Chinese.
+    for (const char32_t c : {U'后', U'干', U'乾', U'天', U'a', U'あ'})
+        EXPECT_FALSE(in(scripts.simplifiedOnly, c) || in(scripts.traditionalOnly, c))
+            << static_cast<std::uint32_t>(c);
+    for (const char32_t c : scripts.simplifiedOnly)
+        EXPECT_FALSE(in(scripts.traditionalOnly, c)) << static_cast<std::uint32_t>(c);
+
+    const test::TemporaryDirectory empty;
+    const conversion::ChineseScripts none = road::chineseScripts(empty.path());
+    EXPECT_TRUE(none.simplifiedOnly.empty());
+    EXPECT_TRUE(none.traditionalOnly.empty());
 }
 
 TEST(ChineseShaping, convertsTheLyricAndHeaderValuesButNotTheLabelsOrProblems)

@@ -106,10 +106,13 @@ void withS2tOnAllProcessors(benchmark::State &state)
     }
 }
 
+// OpenCC on every line of the result text, the repeated ones too, on one thread: what the step
+// would cost without converting each distinct text once.
 void openccOnTheResultText(benchmark::State &state)
 {
+    const std::vector<std::u16string_view> lines = conversion::splitLines(resultText());
     for (auto _ : state) {
-        std::u16string converted = s2t()->convert(resultText());
+        std::vector<std::u16string> converted = s2t()->convert(lines);
         benchmark::DoNotOptimize(converted);
     }
 }
@@ -169,8 +172,8 @@ int main(int argc, char **argv)
                     ? static_cast<unsigned>(conversion::allProcessors().threads)
                     : 1U,
                 ms["withS2tOnAllProcessors"] - ms["withoutTheStep"]);
-    std::printf("OpenCC on the result text alone: %.1f ms; the step on one thread costs %.2f of "
-                "it (goal: at most 1)\n",
+    std::printf("OpenCC on the lines of the result text alone: %.1f ms; the step on one thread "
+                "costs %.2f of it (goal: at most 1)\n",
                 ms["openccOnTheResultText"], step / ms["openccOnTheResultText"]);
     std::printf("UTF-16 to UTF-8 and back for the distinct texts: %.2f ms, %.1f%% of the step\n",
                 ms["utf8RoundTrip"], 100 * ms["utf8RoundTrip"] / step);

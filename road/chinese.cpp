@@ -57,10 +57,6 @@ Runs runsOf(std::span<const std::u16string_view> texts)
     return runs;
 }
 
-} // namespace
-
-namespace {
-
 // The characters of one of OpenCC's character tables that it converts into others only, and
 // those it may leave as they are; empty both when the table cannot be read.
 struct OneWay

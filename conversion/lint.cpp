@@ -478,84 +478,85 @@ private:
             }
         }
         return minutes * 60 + seconds;
-        // The first character of each script that only it writes, in the lyric text of the lines
-        // that stand in the result; told once, at the first of the script that comes second.
-        void mixedScript()
+    }
+
+    // The first character of each script that only it writes, in the lyric text of the lines
+    // that stand in the result; told once, at the first of the script that comes second.
+    void mixedScript()
+    {
+        if (scripts_.simplifiedOnly.empty() || scripts_.traditionalOnly.empty())
+            return;
+        const auto among = [](const std::vector<char32_t> &set, char32_t c) {
+            return std::binary_search(set.begin(), set.end(), c);
+        };
+        struct First
         {
-            if (scripts_.simplifiedOnly.empty() || scripts_.traditionalOnly.empty())
-                return;
-            const auto among = [](const std::vector<char32_t> &set, char32_t c) {
-                return std::binary_search(set.begin(), set.end(), c);
-            };
-            struct First
-            {
-                bool found = false;
-                std::size_t offset = 0;
-                char32_t character = 0;
-            };
-            First simplified;
-            First traditional;
-            for (const StoredLine &line : workspace_.storedLines()) {
-                const auto tags = workspace_.tags(line);
-                if (std::all_of(tags.begin(), tags.end(),
-                                [](const TimeTag &tag) { return tag.tagbad; }))
+            bool found = false;
+            std::size_t offset = 0;
+            char32_t character = 0;
+        };
+        First simplified;
+        First traditional;
+        for (const StoredLine &line : workspace_.storedLines()) {
+            const auto tags = workspace_.tags(line);
+            if (std::all_of(tags.begin(), tags.end(),
+                            [](const TimeTag &tag) { return tag.tagbad; }))
+                continue;
+            const std::u16string_view text = workspace_.linetext(line);
+            for (std::size_t k = 0; k < text.size(); ++k) {
+                char32_t c = text[k];
+                // Below U+2E80 there is no Han character.
+                if (c < 0x2E80)
                     continue;
-                const std::u16string_view text = workspace_.linetext(line);
-                for (std::size_t k = 0; k < text.size(); ++k) {
-                    char32_t c = text[k];
-                    // Below U+2E80 there is no Han character.
-                    if (c < 0x2E80)
-                        continue;
-                    const std::size_t at = k;
-                    if (isHighSurrogate(text[k]) && k + 1 < text.size() &&
-                        isLowSurrogate(text[k + 1])) {
-                        c = 0x10000 + ((c - 0xD800) << 10) + (char32_t {text[k + 1]} - 0xDC00);
-                        ++k;
-                    }
-                    First *const first = !simplified.found && among(scripts_.simplifiedOnly, c)
-                        ? &simplified
-                        : (!traditional.found && among(scripts_.traditionalOnly, c) ? &traditional
-                                                                                    : nullptr);
-                    if (first != nullptr)
-                        *first = {true, line.textOffset + at, c};
-                    if (simplified.found && traditional.found)
-                        break;
+                const std::size_t at = k;
+                if (isHighSurrogate(text[k]) && k + 1 < text.size() &&
+                    isLowSurrogate(text[k + 1])) {
+                    c = 0x10000 + ((c - 0xD800) << 10) + (char32_t {text[k + 1]} - 0xDC00);
+                    ++k;
                 }
+                First *const first = !simplified.found && among(scripts_.simplifiedOnly, c)
+                    ? &simplified
+                    : (!traditional.found && among(scripts_.traditionalOnly, c) ? &traditional
+                                                                                : nullptr);
+                if (first != nullptr)
+                    *first = {true, line.textOffset + at, c};
                 if (simplified.found && traditional.found)
                     break;
             }
-            if (!simplified.found || !traditional.found)
-                return;
-            const auto character = [](char32_t c) {
-                std::u16string one;
-                if (c >= 0x10000) {
-                    one.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-                    one.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-                } else {
-                    one.push_back(static_cast<char16_t>(c));
-                }
-                return one;
-            };
-            addAt(std::max(simplified.offset, traditional.offset), Rule::mixedScript,
-                  u"简繁混用：第" + number(index_.position(simplified.offset).line) + u"行的“" +
-                      character(simplified.character) + u"”只见于简体，第" +
-                      number(index_.position(traditional.offset).line) + u"行的“" +
-                      character(traditional.character) + u"”只见于繁体");
+            if (simplified.found && traditional.found)
+                break;
         }
+        if (!simplified.found || !traditional.found)
+            return;
+        const auto character = [](char32_t c) {
+            std::u16string one;
+            if (c >= 0x10000) {
+                one.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+                one.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+            } else {
+                one.push_back(static_cast<char16_t>(c));
+            }
+            return one;
+        };
+        addAt(std::max(simplified.offset, traditional.offset), Rule::mixedScript,
+              u"简繁混用：第" + number(index_.position(simplified.offset).line) + u"行的“" +
+                  character(simplified.character) + u"”只见于简体，第" +
+                  number(index_.position(traditional.offset).line) + u"行的“" +
+                  character(traditional.character) + u"”只见于繁体");
+    }
 
-        const Workspace &workspace_;
-        std::u16string_view text_;
-        LineIndex index_;
-        const DecodingFacts &facts_;
-        const ChineseScripts &scripts_;
-        std::vector<Finding> findings_;
-        std::optional<double> length_; // of the song, from its last "[length:" line
-    };
+    const Workspace &workspace_;
+    std::u16string_view text_;
+    LineIndex index_;
+    const DecodingFacts &facts_;
+    const ChineseScripts &scripts_;
+    std::vector<Finding> findings_;
+    std::optional<double> length_; // of the song, from its last "[length:" line
+};
 
 } // namespace
 
-std::span<const RuleInfo>
-rules()
+std::span<const RuleInfo> rules()
 {
     return ruleTable;
 }

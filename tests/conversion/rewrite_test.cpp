@@ -1,7 +1,6 @@
 // A shaping step that rewrites the words of a converted workspace: which texts it is given, and
 // what becomes of the result, the tags and the problems.
 
-#include "conversion/lint.h"
 #include "conversion/workspace.h"
 
 #include <gtest/gtest.h>
@@ -62,14 +61,12 @@ TEST(WorkspaceRewrite, keepsTheTagsProblemsAndTheirPlaces)
     EXPECT_EQ(rewritten.entries().size(), plain.entries().size());
     for (std::size_t k = 0; k < plain.entries().size(); ++k)
         EXPECT_EQ(rewritten.entries()[k].entrytime, plain.entries()[k].entrytime);
-    // The check finds the same things at the same places in the file's text.
-    const auto positions = [](const Workspace &workspace) {
-        std::vector<std::pair<std::size_t, std::size_t>> all;
-        for (const Finding &finding : lint(workspace, {}))
-            all.emplace_back(finding.position.line, finding.position.column);
-        return all;
-    };
-    EXPECT_EQ(positions(rewritten), positions(plain));
+    // The problems still point at the same characters of the file's text.
+    for (std::size_t k = 1; k <= plain.problems().wrongcount(); ++k) {
+        const std::size_t offset = plain.problems().place(k).offset;
+        EXPECT_EQ(rewritten.problems().place(k).offset, offset);
+        EXPECT_EQ(rewritten.text().substr(offset, 4), plain.text().substr(offset, 4));
+    }
     EXPECT_EQ(rewritten.txtall(), u"     所属专辑：<专辑>\r\n<二二二>\r\n<三>\r\n");
 }
 

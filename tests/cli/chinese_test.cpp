@@ -9,6 +9,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -161,6 +162,24 @@ TEST_F(Lrc2txtChineseRun, convertsSeveralFilesAtOnceAsItDoesOneByOne)
         EXPECT_EQ(one, quillamy::test::readBytes(work / "many" / name)) << name;
         // The title's 軟體, in GB18030.
         EXPECT_NE(one.find("\xdc\x9b\xf3\x77"), std::string::npos) << name;
+    }
+}
+
+TEST_F(Lrc2txtChineseRun, convertsTheLinesThatTheTranslationStepKeeps)
+{
+    ASSERT_TRUE(quillamy::test::writeBytes(work / "a.lrc",
+                                           "[00:01.00]天后的头发\n[00:01.00]Her hair\n"
+                                           "[00:02.00]干净\n[00:02.00]clean\n"));
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"both", "天后的頭髮\r\nHer hair\r\n乾淨\r\nclean\r\n\r\n"},
+        {"original", "天后的頭髮\r\n乾淨\r\n\r\n"},
+        {"translation", "Her hair\r\nclean\r\n\r\n"},
+    };
+    for (const auto &[mode, result] : rows) {
+        const ProgramRun converted = run({"--translation", mode, "--chinese", "s2t", "--stdout",
+                                          "--encoding", "utf-8", "a.lrc"});
+        EXPECT_EQ(converted.status, 0) << mode << converted.err;
+        EXPECT_EQ(converted.out, result) << mode;
     }
 }
 

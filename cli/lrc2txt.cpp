@@ -402,6 +402,15 @@ private:
             ++job.done.withProblems;
     }
 
+    // The other code page that came close to the detected one, for the line of -v: "（X
+    // 也相差无几）".
+    static std::string closeCodePage(const files::DecodedText &lyric)
+    {
+        if (!lyric.alternative)
+            return {};
+        return "（" + std::string(files::displayName(*lyric.alternative)) + " 也相差无几）";
+    }
+
     // The code page `lyric` was read in: on the progress line and in the summary when it is
     // neither of the usual two, on a line of its own with -v, and a warning when bytes did not
     // decode.
@@ -414,7 +423,7 @@ private:
             job.done.codePage = codePage;
         }
         if (options_.verbose)
-            job.reporter.line(readIn);
+            job.reporter.line(readIn + closeCodePage(lyric));
         if (lyric.undecodable > 0) {
             job.reporter.error(name,
                                "警告：第" + std::to_string(road::firstUndecodableLine(lyric)) +

@@ -13,7 +13,7 @@ namespace quillamy::conversion {
 
 namespace {
 
-constexpr std::array<RuleInfo, 18> ruleTable {{
+constexpr std::array<RuleInfo, 19> ruleTable {{
     {Rule::textBeforeTag, "text-before-tag", Severity::error,
      u"时间标记前有空格以外的字符：该行（或该行的其余部分）不予显示"},
     {Rule::malformedTag, "malformed-tag", Severity::error, u"时间标记格式有误：在该时间点不予显示"},
@@ -45,6 +45,8 @@ constexpr std::array<RuleInfo, 18> ruleTable {{
      u"多数行的时间都是00:00，文件看似同步，其实没有时间（报在第一处）"},
     {Rule::beyondLength, "beyond-length", Severity::warning,
      u"时间在[length:]给出的歌曲长度之后（报在第一处，给出共有几处）"},
+    {Rule::uncertainCodePage, "uncertain-code-page", Severity::warning,
+     u"自动识别的编码与另一种编码相差无几，文字不对时可改用那一种"},
     {Rule::mixedScript, "mixed-script", Severity::note,
      u"歌词中既有只见于简体的字，又有只见于繁体的字，可能只转换了一半（报在后出现的那种字）"},
 }};
@@ -134,6 +136,7 @@ public:
         translationTags();
         creditLines();
         timesOfTheLines();
+        uncertainCodePage();
         mixedScript();
         std::stable_sort(
             findings_.begin(), findings_.end(), [](const Finding &a, const Finding &b) {
@@ -478,6 +481,15 @@ private:
             }
         }
         return minutes * 60 + seconds;
+    }
+
+    void uncertainCodePage()
+    {
+        if (facts_.alternative.empty())
+            return;
+        add({}, Rule::uncertainCodePage,
+            u"按 " + facts_.codePage + u" 读取，但 " + facts_.alternative +
+                u" 也相差无几，文字不对时可改用 " + facts_.alternative);
     }
 
     // The first character of each script that only it writes, in the lyric text of the lines

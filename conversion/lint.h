@@ -41,6 +41,7 @@ enum class Rule {
     mixedPrecision,
     zeroTime,
     beyondLength,
+    uncertainCodePage,
     mixedScript,
 };
 
@@ -62,6 +63,9 @@ struct DecodingFacts
     bool byteOrderMark = false;
     std::size_t undecodable = 0; // byte sequences that became U+FFFD
     std::size_t firstUndecodable = 0; // the offset in the text of the first of them
+    // The detected code page, and another that came close to it (empty when none did).
+    std::u16string codePage;
+    std::u16string alternative;
 };
 
 // The characters that only one of the two Chinese scripts writes, each sorted, as the

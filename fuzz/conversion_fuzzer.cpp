@@ -12,6 +12,7 @@
 #include "platform/files/textcodec.h"
 #include "road/output.h"
 #include "road/reading.h"
+#include "road/report.h"
 #include "road/shaping.h"
 
 #include <algorithm>
@@ -66,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const conversion::ProblemLog &log = workspace.problems();
     for (std::size_t k = 1; k <= log.wrongcount(); ++k)
         require(log.place(k).offset < decoded.text.size(), "a problem's place lies in the text");
-    const std::vector<conversion::Finding> findings = conversion::lint(
-        workspace, {decoded.byteOrderMark, decoded.undecodable, decoded.firstUndecodable});
+    const std::vector<conversion::Finding> findings = road::findings(workspace, decoded);
     const std::size_t lineCount = conversion::LineIndex(decoded.text).lineCount();
     std::size_t errors = 0;
     for (std::size_t k = 0; k < findings.size(); ++k) {

@@ -99,6 +99,9 @@ private:
     // Has the document read the loaded file again in `codePage` (none: in the code page its bytes
     // show) and shows it; the next conversion reads it so too.
     void chooseCodePage(road::ChosenCodePage codePage);
+    // Marks in the submenu "编码" the code page that came close to the detected one (bold, with a
+    // tooltip that says so), and no other; none: marks none.
+    void markCloseCodePage(std::optional<files::Encoding> alternative);
     void showProblems();
     // Selects body line `bodyline` in the preview and brings the window forward.
     void showBodyLine(std::uint64_t bodyline);

@@ -54,6 +54,7 @@ files::Outcome<Preview> LyricDocument::read() const
             preview.text = previewText(lyric.text);
             preview.codePage = road::codePageName(lyric, codePage_);
             preview.chosen = codePage_.has_value();
+            preview.alternative = lyric.alternative;
             preview.undecodable = lyric.undecodable;
             if (lyric.undecodable != 0)
                 preview.firstUndecodableLine = road::firstUndecodableLine(lyric);

@@ -35,6 +35,9 @@ struct Preview
     std::string codePage;
     // Whether that code page is the one the user chose, not the one the bytes show.
     bool chosen = false;
+    // Another code page that came close to the detected one; none when none did, or when the
+    // user chose.
+    std::optional<files::Encoding> alternative;
     // Byte sequences that did not decode and became U+FFFD, and the line of the file, counted
     // from 1, in which the first of them stands (0 when there is none).
     std::size_t undecodable = 0;

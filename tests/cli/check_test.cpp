@@ -429,7 +429,7 @@ TEST_F(Lrc2txtCheck, listsEveryRuleAndTheReadmeNamesThemAll)
                                       "offset-ignored", "undecodable-bytes", "mixed-line-ends",
                                       "untimed-line", "fullwidth-tag", "translation-tag",
                                       "credit-line", "time-order", "mixed-precision", "zero-time",
-                                      "beyond-length", "mixed-script"}));
+                                      "beyond-length", "uncertain-code-page", "mixed-script"}));
 }
 
 // --strip-word-times: the word times leave the lyric text of the result, nothing else changes.

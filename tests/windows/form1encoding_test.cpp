@@ -2,6 +2,7 @@
 // submenu "编码", and the message about bytes that did not decode.
 
 #include "tests/support/codepages.h"
+#include "tests/support/naturallyrics.h"
 #include "tests/support/scripteduserinterface.h"
 #include "tests/support/windowfixture.h"
 #include "windows/form1.h"
@@ -137,11 +138,21 @@ private slots:
 
     void previewPaneAloneHasTheEncodingSubmenu()
     {
-        const QStringList codePages {
-            QStringLiteral("自动识别"), QStringLiteral("-"),          QStringLiteral("GB18030"),
-            QStringLiteral("Big5"),     QStringLiteral("Big5-HKSCS"), QStringLiteral("Shift_JIS"),
-            QStringLiteral("EUC-JP"),   QStringLiteral("EUC-KR"),     QStringLiteral("UTF-8"),
-            QStringLiteral("UTF-16LE"), QStringLiteral("UTF-16BE")};
+        const QStringList codePages {QStringLiteral("自动识别"),
+                                     QStringLiteral("-"),
+                                     QStringLiteral("GB18030"),
+                                     QStringLiteral("Big5"),
+                                     QStringLiteral("Big5-HKSCS"),
+                                     QStringLiteral("Shift_JIS"),
+                                     QStringLiteral("EUC-JP"),
+                                     QStringLiteral("EUC-KR"),
+                                     QStringLiteral("UTF-8"),
+                                     QStringLiteral("UTF-16LE"),
+                                     QStringLiteral("UTF-16BE"),
+                                     QStringLiteral("韩文 UHC (CP949)"),
+                                     QStringLiteral("西欧 Windows-1252"),
+                                     QStringLiteral("西里尔 Windows-1251"),
+                                     QStringLiteral("中欧 Windows-1250")};
         QStringList submenu;
         const QStringList preview = contextMenuOf("Text1", &submenu);
         QCOMPARE(preview.mid(preview.size() - 2),
@@ -158,40 +169,43 @@ private slots:
 
     void chosenCodePageReadsTheFileAgainAndTheConversionUsesIt()
     {
-        // The detector takes a Hong Kong file for Big5, which lacks its own characters.
+        // A short Korean line has too few bytes for detection to tell it from GB18030.
         const QString path =
-            writeLyric(QStringLiteral("hk.lrc"), lyricIn("Big5-HKSCS", hongKongLyric));
-        const QString line = QStringLiteral("我哋啲嘢冇人知，佢咗去邊度嘅");
+            writeLyric(QStringLiteral("kr.lrc"), lyricIn("EUC-KR", koreanShortLine));
+        const QString line = QStringLiteral("사랑해요 당신을");
         load(path);
-        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：Big5（自动识别）"));
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：GB18030（自动识别）"));
         QVERIFY(!text1()->text().contains(line));
 
-        choice(QStringLiteral("Big5-HKSCS"))->trigger();
-        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：Big5-HKSCS"));
+        choice(QStringLiteral("EUC-KR"))->trigger();
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：EUC-KR"));
         QVERIFY2(text1()->text().contains(line), qPrintable(text1()->text()));
-        QVERIFY(choice(QStringLiteral("Big5-HKSCS"))->isChecked());
+        QVERIFY(choice(QStringLiteral("EUC-KR"))->isChecked());
         QVERIFY(!choice(QStringLiteral("自动识别"))->isChecked());
         convert();
-        QCOMPARE(lines(pane(form.get(), "Text2")->text()),
-                 (QStringList {QStringLiteral("     歌曲：講你知"),
-                               QStringLiteral("     艺术家：陳奕迅"), line}));
+        QCOMPARE(lines(pane(form.get(), "Text2")->text()), (QStringList {line}));
 
         // Another code page, and back to what the bytes show.
-        choice(QStringLiteral("GB18030"))->trigger();
-        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：GB18030"));
+        choice(QStringLiteral("Big5"))->trigger();
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：Big5"));
         convert();
         QVERIFY(!pane(form.get(), "Text2")->text().contains(line));
         choice(QStringLiteral("自动识别"))->trigger();
-        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：Big5（自动识别）"));
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：GB18030（自动识别）"));
 
         // A new load starts from what the bytes show, whatever was chosen before.
-        choice(QStringLiteral("Big5-HKSCS"))->trigger();
+        choice(QStringLiteral("EUC-KR"))->trigger();
         load(path);
         QVERIFY(choice(QStringLiteral("自动识别"))->isChecked());
-        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：Big5（自动识别）"));
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：GB18030（自动识别）"));
         convert();
         QVERIFY(!pane(form.get(), "Text2")->text().contains(line));
         QCOMPARE(messageTexts(), QStringList());
+
+        // A Hong Kong file is read in Big5-HKSCS, which the characters of its supplement tell.
+        load(writeLyric(QStringLiteral("hk.lrc"), lyricIn("Big5-HKSCS", hongKongLyric)));
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：Big5-HKSCS（自动识别）"));
+        QVERIFY(text1()->text().contains(QStringLiteral("我哋啲嘢冇人知，佢咗去邊度嘅")));
     }
 
     void undecodableBytesAreNamedOnceAfterTheLoad()
@@ -218,6 +232,71 @@ private slots:
         choice(QStringLiteral("EUC-KR"))->trigger();
         QCOMPARE(ui->messages().size(), std::size_t {2});
         QVERIFY(ui->messages().back().text.contains(QStringLiteral("按 EUC-KR 读取时")));
+    }
+
+    void tooltipNamesTheKoreanAndEuropeanCodePages_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("tooltip");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("CP949") << lyricIn("windows-949-2000", koreanSentences)
+                               << "编码：CP949（自动识别）"
+                               << "오늘 저녁에는 똠얌꿍을 먹으러 가자";
+        QTest::newRow("Windows-1252")
+            << lyricIn("windows-1252", englishSentences) << "编码：Windows-1252（自动识别）"
+            << "I don’t know why you’re leaving tonight";
+        QTest::newRow("Windows-1251")
+            << lyricIn("windows-1251", russianSentences) << "编码：Windows-1251（自动识别）"
+            << "Я жду тебя у старого моста";
+        QTest::newRow("Windows-1250")
+            << lyricIn("windows-1250", polishSentences) << "编码：Windows-1250（自动识别）"
+            << "Czekam na ciebie przy starym moście";
+    }
+
+    void tooltipNamesTheKoreanAndEuropeanCodePages()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, tooltip);
+        QFETCH(QString, line);
+        load(writeLyric(QStringLiteral("song.lrc"), bytes));
+        QCOMPARE(text1()->toolTip(), tooltip);
+        QVERIFY2(text1()->text().contains(line), qPrintable(text1()->text()));
+        QVERIFY(ui->messages().empty());
+    }
+
+    void theNewCodePagesOfTheSubmenuReadTheFileAgain()
+    {
+        // Western text that detection reads as GB18030, having too few accents to tell.
+        const QString path = writeLyric(QStringLiteral("café.lrc"),
+                                        lyricIn("windows-1252", u"[00:01.00]Café Noël\n"));
+        load(path);
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：GB18030（自动识别）"));
+        choice(QStringLiteral("西欧 Windows-1252"))->trigger();
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：Windows-1252"));
+        QVERIFY2(text1()->text().contains(QStringLiteral("Café Noël")),
+                 qPrintable(text1()->text()));
+        convert();
+        QVERIFY(pane(form.get(), "Text2")->text().contains(QStringLiteral("Café Noël")));
+    }
+
+    void theCloseCodePageStandsOutInTheSubmenu()
+    {
+        const auto bold = [this](const QString &caption) { return choice(caption)->font().bold(); };
+        load(writeLyric(QStringLiteral("kr.lrc"), lyricIn("EUC-KR", koreanShortLine)));
+        QVERIFY(bold(QStringLiteral("EUC-KR")));
+        QVERIFY(!choice(QStringLiteral("EUC-KR"))->toolTip().isEmpty());
+        QVERIFY(!bold(QStringLiteral("Big5")));
+        QVERIFY(!bold(QStringLiteral("GB18030")));
+        QVERIFY(encodingMenu()->toolTipsVisible());
+        // The mark stays while the user tries the code pages.
+        choice(QStringLiteral("EUC-KR"))->trigger();
+        QVERIFY(bold(QStringLiteral("EUC-KR")));
+
+        // A file that only one code page reads marks none.
+        load(writeLyric(QStringLiteral("big5.lrc"), lyricIn("Big5", traditionalLyric)));
+        for (QAction *action : encodingMenu()->actions())
+            QVERIFY2(!action->font().bold(), qPrintable(action->text()));
+        QVERIFY(!encodingMenu()->toolTipsVisible());
     }
 
     void aFileGoneSinceTheLoadIsToldWhenReadAgain()

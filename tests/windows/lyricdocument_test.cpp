@@ -4,6 +4,7 @@
 #include "road/output.h"
 #include "tests/support/codepages.h"
 #include "tests/support/files.h"
+#include "tests/support/naturallyrics.h"
 #include "windows/lyricdocument.h"
 
 #include <QByteArray>
@@ -180,27 +181,25 @@ private slots:
 
     void aChosenCodePageServesTheConversionsAfterIt()
     {
-        // The detector takes a Hong Kong file for Big5, which lacks its own characters.
+        // A short Korean line has too few bytes for detection to tell it from GB18030.
         LyricDocument document(settings());
-        const QString line = QStringLiteral("我哋啲嘢冇人知，佢咗去邊度嘅");
-        QCOMPARE(document.load(lyric("hk.lrc", test::encodeIn("Big5-HKSCS", test::hongKongLyric))),
+        const QString line = QStringLiteral("사랑해요 당신을");
+        QCOMPARE(document.load(lyric("kr.lrc", test::encodeIn("EUC-KR", test::koreanShortLine))),
                  Loaded::first);
         QVERIFY(document.convert());
         QVERIFY(!qt(document.workspace().txtall()).contains(line));
 
         const files::Outcome<windows::Preview> chosen =
-            document.chooseCodePage(files::CodePage(files::Encoding::big5hkscs));
+            document.chooseCodePage(files::CodePage(files::Encoding::eucKr));
         QVERIFY(chosen);
         QVERIFY(qt(chosen->text).contains(line));
         QVERIFY(document.convert());
-        QCOMPARE(qt(document.workspace().txtall()),
-                 QStringLiteral("     歌曲：講你知\r\n     艺术家：陳奕迅\r\n") + line +
-                     QStringLiteral("\r\n"));
+        QCOMPARE(qt(document.workspace().txtall()), line + QStringLiteral("\r\n"));
 
         // Back to what the bytes show.
         const files::Outcome<windows::Preview> detected = document.chooseCodePage({});
         QVERIFY(detected);
-        QCOMPARE(QString::fromStdString(detected->codePage), QStringLiteral("Big5"));
+        QCOMPARE(QString::fromStdString(detected->codePage), QStringLiteral("GB18030"));
         QVERIFY(!detected->chosen);
         QVERIFY(document.convert());
         QVERIFY(!qt(document.workspace().txtall()).contains(line));

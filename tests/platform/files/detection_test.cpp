@@ -148,15 +148,16 @@ TEST(Choice, dropsTheMarkOfTheChosenCodePageOnly)
     EXPECT_NE(asGb18030.text, test::simplifiedLyric);
 }
 
-TEST(Choice, aHongKongFileReadsAsBig5UntilBig5HkscsIsChosen)
+TEST(Choice, aHongKongFileReadsAsBig5HkscsAndAsBig5WhenThatIsChosen)
 {
     // ICU's detector has no answer of its own for the Hong Kong supplement, and its Big5 decodes
-    // the supplement's characters without a fault, into the private use area.
+    // the supplement's characters without a fault, into the private use area: those characters
+    // tell the file for one in Big5-HKSCS.
     const std::string bytes = encodeIn("Big5-HKSCS", test::hongKongLyric);
     const files::DecodedText detected = files::decodeText(bytes);
-    EXPECT_EQ(detected.encoding, Encoding::big5);
-    EXPECT_NE(detected.text, test::hongKongLyric);
-    EXPECT_EQ(files::decodeAs(bytes, Encoding::big5hkscs).text, test::hongKongLyric);
+    EXPECT_EQ(detected.encoding, Encoding::big5hkscs);
+    EXPECT_EQ(detected.text, test::hongKongLyric);
+    EXPECT_NE(files::decodeAs(bytes, Encoding::big5).text, test::hongKongLyric);
 }
 
 struct FaultCase

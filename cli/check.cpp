@@ -46,7 +46,15 @@ std::string encodingName(const files::DecodedText &lyric, const road::ChosenCode
 
 std::string_view severityName(Severity severity)
 {
-    return severity == Severity::error ? "error" : "warning";
+    switch (severity) {
+    case Severity::error:
+        return "error";
+    case Severity::warning:
+        return "warning";
+    case Severity::note:
+        return "note";
+    }
+    return "warning";
 }
 
 void tell(std::string_view line)
@@ -72,7 +80,7 @@ std::string asText(const CheckedFile &file)
         text += file.path + ":" + std::to_string(finding.position.line) + ":" +
             std::to_string(finding.position.column) + ": " +
             std::string(severityName(rule.severity)) + ": " + utf8(finding.message);
-        if (rule.severity == Severity::warning)
+        if (rule.severity != Severity::error)
             text += " [" + std::string(rule.id) + "]";
         text += "\n";
     }
@@ -115,7 +123,11 @@ public:
             const auto fileErrors = static_cast<std::size_t>(
                 std::count_if(file->findings.begin(), file->findings.end(), isError));
             errors_ += fileErrors;
-            warnings_ += file->findings.size() - fileErrors;
+            // Notes are neither errors nor warnings.
+            warnings_ += static_cast<std::size_t>(std::count_if(
+                file->findings.begin(), file->findings.end(), [](const Finding &finding) {
+                    return conversion::ruleInfo(finding.rule).severity == Severity::warning;
+                }));
             if (fileErrors > 0)
                 ++withErrors_;
             if (options_.format == CheckFormat::json)

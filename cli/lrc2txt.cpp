@@ -8,6 +8,7 @@
 #include "platform/files/replacingfile.h"
 #include "platform/files/textcodec.h"
 #include "platform/files/textfile.h"
+#include "road/chinese.h"
 #include "road/output.h"
 #include "road/reading.h"
 #include "road/report.h"
@@ -228,6 +229,17 @@ public:
     {
         if (options_.translationFile && !readTranslationFile())
             return someFailed;
+        // The conversion's dictionaries are loaded once for every input, and a conversion that
+        // cannot be had stops the run before anything is read or written.
+        if (options_.chinese) {
+            files::Outcome<std::shared_ptr<const road::ChineseConversion>> loaded =
+                road::ChineseConversion::load(*options_.chinese);
+            if (!loaded) {
+                reporter_.line("lrc2txt: " + loaded.error().reason);
+                return someFailed;
+            }
+            chinese_ = std::move(*loaded);
+        }
         expand();
         if (options_.outputDir)
             makeOutputDir(*options_.outputDir);
@@ -377,7 +389,8 @@ private:
                       {.wordTimes = options_.wordTimes,
                        .translations = options_.translations,
                        .dropCredits = options_.dropCredits,
-                       .translationFile = translationText_});
+                       .translationFile = translationText_,
+                       .chinese = chinese_});
         const conversion::ProblemLog &problems = job.workspace.problems();
         const bool hasProblems = problems.wrongcount() > 0;
         if (hasProblems)
@@ -549,6 +562,7 @@ private:
     const Options &options_;
     std::u16string translationText_; // of --translation-file, read before the inputs
     Reporter reporter_;
+    std::shared_ptr<const road::ChineseConversion> chinese_; // --chinese, shared by every thread
     std::mutex writtenMutex_; // guards writtenIds_ and writtenFolders_, which the threads share
     std::set<fs::path> writtenFolders_; // folders that results were put in
     std::vector<Source> inputs_;

@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include "road/chinese.h"
 #include "version.h"
 
 #include <algorithm>
@@ -94,6 +95,15 @@ std::optional<std::size_t> positiveCount(std::string_view text)
 std::string quoted(std::string_view text)
 {
     return "“" + std::string(text) + "”";
+}
+
+// The names --chinese takes, as a message lists them.
+std::string chineseNames()
+{
+    std::string names;
+    for (const std::string_view name : road::chineseConversions())
+        names.append(names.empty() ? "" : "、").append(name);
+    return names;
 }
 
 } // namespace
@@ -197,6 +207,21 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
                 fail("选项“--translation-file”的译文文件为空");
         } else if (argument == "--drop-credits") {
             options.dropCredits = true;
+        } else if (argument == "--chinese" || argument.starts_with("--chinese=")) {
+            std::string_view name;
+            if (argument != "--chinese") {
+                name = argument.substr(std::string_view("--chinese=").size());
+            } else if (hasNext) {
+                name = arguments[++k];
+            } else {
+                fail("选项“--chinese”缺少简繁转换的名称（" + chineseNames() + "）");
+                continue;
+            }
+            const auto known = road::chineseConversions();
+            if (std::find(known.begin(), known.end(), name) != known.end())
+                options.chinese = std::string(name);
+            else
+                fail("不支持的简繁转换" + quoted(name) + "，可用 " + chineseNames());
         } else if (argument == "--max-size" || argument.starts_with("--max-size=")) {
             std::string_view count;
             if (argument != "--max-size") {
@@ -280,6 +305,8 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
         fail("选项“-o”与“--stdout”不能同时使用");
     if (options.check && (options.outputDir || options.toStdout))
         fail("选项“--check”不写结果，不能与“-o”或“--stdout”同时使用");
+    if (options.chinese && options.check)
+        fail("选项“--chinese”只改写结果，不能与“--check”同时使用");
     if (options.format && !options.check)
         fail("选项“--format”只能与“--check”一起使用");
     if (options.translationFile && options.check)
@@ -302,7 +329,8 @@ std::string helpText()
 {
     return R"(用法：lrc2txt [-o 目录] [--stdout] [--encoding gb18030|utf-8] [-e 编码] [-r] [-q] [-v]
               [-j 数目] [--strip-word-times] [--translation 方式]
-              [--translation-file 文件] [--drop-credits] [--max-size 字节数] 路径...
+              [--translation-file 文件] [--drop-credits] [--chinese 转换] [--max-size 字节数]
+              路径...
       lrc2txt --check [--format text|json] [-e 编码] [-r] 路径...
       lrc2txt --list-rules | --help | --version
 
@@ -334,6 +362,11 @@ std::string helpText()
                       把该歌词文件中带时间的行按时间并入每个歌词文件，作为译文，再按
                       --translation 的方式（未给出时为 both）选取
   --drop-credits      去掉开头的作词、作曲、编曲、制作人、演唱等行（如“作词 : 方文山”）
+  --chinese 转换      用 OpenCC 把结果中的歌词和艺术家、歌曲、专辑名按词语转换成另一种
+                      汉字写法：s2t（简体→繁体）、s2tw（简体→台湾正体）、s2twp（简体→
+                      台湾正体，并换用台湾用语，如“软件”→“軟體”）、s2hk（简体→香港繁体）、
+                      t2s（繁体→简体）、tw2s（台湾正体→简体）、tw2sp（台湾正体→简体，并换用
+                      大陆用语）、hk2s（香港繁体→简体）；时间标记、标签和报错不变
   -c, --check         只检查，不写结果文件：把每个文件的错误和警告按行、列顺序写到标准输出，
                       如“歌词.lrc:7:3: error: 说明”和“歌词.lrc:9:1: warning: 说明 [规则]”
   --format 格式       检查结果的格式：text（默认）或 json（一个数组，每个文件一个对象）

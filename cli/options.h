@@ -40,6 +40,9 @@ struct Options
     bool dropCredits = false; // --drop-credits
     // --translation-file: a lyric file whose timed lines are the translations of every input's.
     std::optional<std::filesystem::path> translationFile;
+    // --chinese CONFIG: the OpenCC conversion that the lyric text and the header values of the
+    // result go through; none to leave them as they are.
+    std::optional<std::string> chinese;
     std::uint64_t maxSize = files::defaultSizeLimit; // --max-size: standard input, growing files
     std::size_t jobs = 0; // -j N: files converted at once; 0 for one per processor
     std::vector<std::string> paths; // "-" stands for standard input

@@ -13,7 +13,7 @@ namespace quillamy::conversion {
 
 namespace {
 
-constexpr std::array<RuleInfo, 18> ruleTable {{
+constexpr std::array<RuleInfo, 19> ruleTable {{
     {Rule::textBeforeTag, "text-before-tag", Severity::error,
      u"时间标记前有空格以外的字符：该行（或该行的其余部分）不予显示"},
     {Rule::malformedTag, "malformed-tag", Severity::error, u"时间标记格式有误：在该时间点不予显示"},
@@ -47,6 +47,8 @@ constexpr std::array<RuleInfo, 18> ruleTable {{
      u"时间在[length:]给出的歌曲长度之后（报在第一处，给出共有几处）"},
     {Rule::uncertainCodePage, "uncertain-code-page", Severity::warning,
      u"自动识别的编码与另一种编码相差无几，文字不对时可改用那一种"},
+    {Rule::mixedScript, "mixed-script", Severity::note,
+     u"歌词中既有只见于简体的字，又有只见于繁体的字，可能只转换了一半（报在后出现的那种字）"},
 }};
 
 bool isHighSurrogate(char16_t unit)
@@ -113,8 +115,12 @@ struct TimedTextHash
 class Linter
 {
 public:
-    Linter(const Workspace &workspace, const DecodingFacts &facts)
-        : workspace_(workspace), text_(workspace.text()), index_(text_), facts_(facts)
+    Linter(const Workspace &workspace, const DecodingFacts &facts, const ChineseScripts &scripts)
+        : workspace_(workspace),
+          text_(workspace.text()),
+          index_(text_),
+          facts_(facts),
+          scripts_(scripts)
     { }
 
     std::vector<Finding> run()
@@ -131,6 +137,7 @@ public:
         creditLines();
         timesOfTheLines();
         uncertainCodePage();
+        mixedScript();
         std::stable_sort(
             findings_.begin(), findings_.end(), [](const Finding &a, const Finding &b) {
                 return a.position.line != b.position.line ? a.position.line < b.position.line
@@ -485,10 +492,76 @@ private:
                 u" 也相差无几，文字不对时可改用 " + facts_.alternative);
     }
 
+    // The first character of each script that only it writes, in the lyric text of the lines
+    // that stand in the result; told once, at the first of the script that comes second.
+    void mixedScript()
+    {
+        if (scripts_.simplifiedOnly.empty() || scripts_.traditionalOnly.empty())
+            return;
+        const auto among = [](const std::vector<char32_t> &set, char32_t c) {
+            return std::binary_search(set.begin(), set.end(), c);
+        };
+        struct First
+        {
+            bool found = false;
+            std::size_t offset = 0;
+            char32_t character = 0;
+        };
+        First simplified;
+        First traditional;
+        for (const StoredLine &line : workspace_.storedLines()) {
+            const auto tags = workspace_.tags(line);
+            if (std::all_of(tags.begin(), tags.end(),
+                            [](const TimeTag &tag) { return tag.tagbad; }))
+                continue;
+            const std::u16string_view text = workspace_.linetext(line);
+            for (std::size_t k = 0; k < text.size(); ++k) {
+                char32_t c = text[k];
+                // Below U+2E80 there is no Han character.
+                if (c < 0x2E80)
+                    continue;
+                const std::size_t at = k;
+                if (isHighSurrogate(text[k]) && k + 1 < text.size() &&
+                    isLowSurrogate(text[k + 1])) {
+                    c = 0x10000 + ((c - 0xD800) << 10) + (char32_t {text[k + 1]} - 0xDC00);
+                    ++k;
+                }
+                First *const first = !simplified.found && among(scripts_.simplifiedOnly, c)
+                    ? &simplified
+                    : (!traditional.found && among(scripts_.traditionalOnly, c) ? &traditional
+                                                                                : nullptr);
+                if (first != nullptr)
+                    *first = {true, line.textOffset + at, c};
+                if (simplified.found && traditional.found)
+                    break;
+            }
+            if (simplified.found && traditional.found)
+                break;
+        }
+        if (!simplified.found || !traditional.found)
+            return;
+        const auto character = [](char32_t c) {
+            std::u16string one;
+            if (c >= 0x10000) {
+                one.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+                one.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+            } else {
+                one.push_back(static_cast<char16_t>(c));
+            }
+            return one;
+        };
+        addAt(std::max(simplified.offset, traditional.offset), Rule::mixedScript,
+              u"简繁混用：第" + number(index_.position(simplified.offset).line) + u"行的“" +
+                  character(simplified.character) + u"”只见于简体，第" +
+                  number(index_.position(traditional.offset).line) + u"行的“" +
+                  character(traditional.character) + u"”只见于繁体");
+    }
+
     const Workspace &workspace_;
     std::u16string_view text_;
     LineIndex index_;
     const DecodingFacts &facts_;
+    const ChineseScripts &scripts_;
     std::vector<Finding> findings_;
     std::optional<double> length_; // of the song, from its last "[length:" line
 };
@@ -551,9 +624,10 @@ std::size_t lineNumberAt(std::u16string_view text, std::size_t position)
     return lineStarts ? number + 1 : number;
 }
 
-std::vector<Finding> lint(const Workspace &workspace, const DecodingFacts &facts)
+std::vector<Finding> lint(const Workspace &workspace, const DecodingFacts &facts,
+                          const ChineseScripts &scripts)
 {
-    return Linter(workspace, facts).run();
+    return Linter(workspace, facts, scripts).run();
 }
 
 } // namespace quillamy::conversion

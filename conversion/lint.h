@@ -18,7 +18,8 @@
 
 namespace quillamy::conversion {
 
-enum class Severity { error, warning };
+// A note tells of something that may be meant, such as a file that mixes the Chinese scripts.
+enum class Severity { error, warning, note };
 
 enum class Rule {
     // The problems that the conversion logs.
@@ -41,6 +42,7 @@ enum class Rule {
     zeroTime,
     beyondLength,
     uncertainCodePage,
+    mixedScript,
 };
 
 struct RuleInfo
@@ -64,6 +66,15 @@ struct DecodingFacts
     // The detected code page, and another that came close to it (empty when none did).
     std::u16string codePage;
     std::u16string alternative;
+};
+
+// The characters that only one of the two Chinese scripts writes, each sorted, as the
+// mixed-script rule needs them: the check itself knows no script, and is given them. Both empty
+// leave the rule out.
+struct ChineseScripts
+{
+    std::vector<char32_t> simplifiedOnly;
+    std::vector<char32_t> traditionalOnly;
 };
 
 // A line and a column of a text, both counted from 1: every line of the text counts, and a column
@@ -116,6 +127,8 @@ struct Finding
 // at the same place the problems come first, in the log's order, then the warnings in the order
 // of their rules. The workspace holds the conversion of the file's text by `convert`, with its word
 // times kept.
-[[nodiscard]] std::vector<Finding> lint(const Workspace &workspace, const DecodingFacts &facts);
+// `scripts` are the characters of the mixed-script rule.
+[[nodiscard]] std::vector<Finding> lint(const Workspace &workspace, const DecodingFacts &facts,
+                                        const ChineseScripts &scripts = {});
 
 } // namespace quillamy::conversion

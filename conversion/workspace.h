@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -155,6 +156,15 @@ public:
     // and the splitting stay as they were: the stripped text is written behind the workspace's
     // text, and the line points there.
     void stripWordTimes();
+    // What a shaping step that changes words makes of texts: their new forms, in their order.
+    using TextRewrite =
+        std::function<std::vector<std::u16string>(std::span<const std::u16string_view> texts)>;
+    // Rewrites the lyric text of every stored line that stands in the result and every value of
+    // the header block with `rewrite`, which is given each distinct text once, so that a line
+    // sung many times costs one rewriting. The tags, the labels, the splitting and the problems
+    // stay as they were; a changed lyric text is written behind the workspace's text, and the
+    // lines that held it point there (rewrite.cpp).
+    void rewriteTexts(const TextRewrite &rewrite);
     void collecttimes();
     void sortbytime();
 

@@ -1,6 +1,7 @@
 #include "road/report.h"
 
 #include "conversion/report.h"
+#include "road/chinese.h"
 
 namespace quillamy::road {
 
@@ -45,7 +46,8 @@ std::vector<conversion::Finding> findings(const conversion::Workspace &workspace
         workspace,
         {lyric.byteOrderMark, lyric.undecodable, lyric.firstUndecodable,
          lyric.alternative ? wide(files::displayName(lyric.encoding)) : std::u16string(),
-         lyric.alternative ? wide(files::displayName(*lyric.alternative)) : std::u16string()});
+         lyric.alternative ? wide(files::displayName(*lyric.alternative)) : std::u16string()},
+        chineseScripts());
 }
 
 } // namespace quillamy::road

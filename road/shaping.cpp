@@ -12,6 +12,8 @@ void convert(conversion::Workspace &workspace, std::u16string text, const Shapin
     if (!shaping.translationFile.empty() && shaping.translations != conversion::Translations::keep)
         text = withTranslationFile(std::move(text), shaping.translationFile);
     workspace.convert(std::move(text), steps);
+    if (shaping.chinese)
+        shaping.chinese->shape(workspace);
 }
 
 std::u16string withTranslationFile(std::u16string text, std::u16string_view translationFile)

@@ -8,7 +8,9 @@
 // every output format and the problem log all see the shaped timeline.
 
 #include "conversion/workspace.h"
+#include "road/chinese.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,9 @@ struct Shaping
     // as translations at their times before the lines of a mode are chosen; empty for none.
     // The text is the caller's, and must outlive the conversion.
     std::u16string_view translationFile {};
+    // The Chinese script or regional vocabulary that the lyric text and the header values are
+    // converted into; none to leave them as they are.
+    std::shared_ptr<const ChineseConversion> chinese {};
 };
 
 // Converts `text` in `workspace` and shapes it as `shaping` asks; the workspace's earlier work is

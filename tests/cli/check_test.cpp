@@ -416,7 +416,9 @@ TEST_F(Lrc2txtCheck, listsEveryRuleAndTheReadmeNamesThemAll)
         const std::string id = line.substr(0, line.find(' '));
         ids.insert(id);
         const bool error = id == "text-before-tag" || id == "malformed-tag";
-        EXPECT_NE(line.find(error ? " error " : " warning "), std::string::npos) << line;
+        const bool note = id == "mixed-script";
+        EXPECT_NE(line.find(error ? " error " : (note ? " note " : " warning ")), std::string::npos)
+            << line;
         // An explanation follows the severity.
         EXPECT_GT(line.size(), line.find_last_of(' ') + 1) << line;
         EXPECT_NE(readme.find("`" + id + "`"), std::string::npos) << id;
@@ -427,7 +429,7 @@ TEST_F(Lrc2txtCheck, listsEveryRuleAndTheReadmeNamesThemAll)
                                       "offset-ignored", "undecodable-bytes", "mixed-line-ends",
                                       "untimed-line", "fullwidth-tag", "translation-tag",
                                       "credit-line", "time-order", "mixed-precision", "zero-time",
-                                      "beyond-length", "uncertain-code-page"}));
+                                      "beyond-length", "uncertain-code-page", "mixed-script"}));
 }
 
 // --strip-word-times: the word times leave the lyric text of the result, nothing else changes.

@@ -69,6 +69,7 @@ TEST_P(OptionParsing, givesTheOptionsOrTheFirstMistake)
     EXPECT_EQ(parsed->translations, row.options.translations);
     EXPECT_EQ(parsed->dropCredits, row.options.dropCredits);
     EXPECT_EQ(parsed->translationFile, row.options.translationFile);
+    EXPECT_EQ(parsed->chinese, row.options.chinese);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,7 +193,17 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase {"jobsWithoutCount", {"a", "-j"}, {}, "缺少同时转换的文件数"},
         OptionCase {"jobsOfNone", {"-j0", "a"}, {}, "“0”不是正整数"},
         OptionCase {"jobsNotANumber", {"-j", "x2", "a"}, {}, "“x2”不是正整数"},
-        OptionCase {"firstMistakeIsTold", {"--bogus", "-x"}, {}, "“--bogus”"}),
+        OptionCase {"firstMistakeIsTold", {"--bogus", "-x"}, {}, "“--bogus”"},
+        OptionCase {"chinese",
+                    {"--chinese", "s2twp", "a"},
+                    with(convert({"a"}), [](cli::Options &o) { o.chinese = "s2twp"; }),
+                    {}},
+        OptionCase {"chineseJoined",
+                    {"--chinese=hk2s", "a"},
+                    with(convert({"a"}), [](cli::Options &o) { o.chinese = "hk2s"; }),
+                    {}},
+        OptionCase {"chineseUnknown", {"--chinese", "zh-tw", "a"}, {}, "不支持的简繁转换“zh-tw”"},
+        OptionCase {"chineseWithoutName", {"a", "--chinese"}, {}, "缺少简繁转换的名称"}),
     [](const ::testing::TestParamInfo<OptionCase> &row) { return std::string(row.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -244,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase {"formatWithoutCheck", {"--format", "json", "a"}, {}, "只能与“--check”一起"},
         OptionCase {"checkWithOutputDirectory", {"-c", "-o", "d", "a"}, {}, "不写结果"},
         OptionCase {"checkWithStandardOutput", {"--check", "--stdout", "a"}, {}, "不写结果"},
-        OptionCase {"checkWithoutPath", {"--check"}, {}, "没有给出要转换的文件或目录"}),
+        OptionCase {"checkWithoutPath", {"--check"}, {}, "没有给出要转换的文件或目录"},
+        OptionCase {"checkWithChinese", {"-c", "--chinese", "s2t", "a"}, {}, "不能与“--check”"}),
     [](const ::testing::TestParamInfo<OptionCase> &row) { return std::string(row.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

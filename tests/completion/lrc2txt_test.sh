@@ -41,9 +41,11 @@ offers()
     fi
 }
 
-offers '--check --drop-credits --encoding= --format= --help --input-encoding= --list-rules --max-size= --stdout --strip-word-times --translation-file= --translation= --version' --
+offers '--check --chinese= --drop-credits --encoding= --format= --help --input-encoding= --list-rules --max-size= --stdout --strip-word-times --translation-file= --translation= --version' --
 offers '--encoding=' --enc
-offers '--check --drop-credits --encoding= --format= --help --input-encoding= --list-rules --max-size= --stdout --strip-word-times --translation-file= --translation= --version -c -e -h -j -o -q -r -v' -r -
+offers '--check --chinese= --drop-credits --encoding= --format= --help --input-encoding= --list-rules --max-size= --stdout --strip-word-times --translation-file= --translation= --version -c -e -h -j -o -q -r -v' -r -
+offers 's2t s2tw s2twp' --chinese s2t
+offers 'hk2s' --chinese=h
 offers 'Big5 Big5-HKSCS' -e B
 offers 'Shift_JIS' --input-encoding S
 offers 'json text' --format ''

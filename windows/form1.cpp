@@ -267,8 +267,20 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
     shapingMenu_->onChanged = [this](const road::Shaping &shaping) {
         document_.setShaping(shaping);
     };
+    // The script of a result shown changes at once: the file is converted again, and its problems,
+    // which the script does not change, are not told again.
+    shapingMenu_->onChineseChanged = [this](const road::Shaping &shaping) {
+        document_.setShaping(shaping);
+        if (command3_->isEnabled())
+            command2Click(Telling::quietly);
+    };
+    shapingMenu_->onChineseFailed = [this](const std::string &reason) {
+        tell({QStringLiteral("无法简繁转换：%1").arg(desktop::qtText(std::string_view(reason))),
+              QStringLiteral("错误"), desktop::Icon::critical});
+    };
     text2_->addContextAction(shapingMenu_->translationMenu()->menuAction());
     text2_->addContextAction(shapingMenu_->dropCreditsAction());
+    text2_->addContextAction(shapingMenu_->chineseMenu()->menuAction());
 
     connect(command1_, &QPushButton::clicked, this, [this] { command1Click(); });
     connect(command2_, &QPushButton::clicked, this, [this] { command2Click(); });
@@ -400,10 +412,10 @@ void Form1::resetall()
     command3_->setEnabled(false);
 }
 
-void Form1::command2Click()
+void Form1::command2Click(Telling telling)
 {
     if (!guarded(QStringLiteral("无法转换歌词文件“%1”").arg(desktop::qtPath(document_.lrcpath())),
-                 [this] { convertLyric(); })) {
+                 [this, telling] { convertLyric(telling); })) {
         // A conversion broken off leaves no result to show or write.
         document_.resetall();
         text2_->setText({});
@@ -413,7 +425,7 @@ void Form1::command2Click()
     giveBackMemory_.start();
 }
 
-void Form1::convertLyric()
+void Form1::convertLyric(Telling telling)
 {
     // A file that has changed, vanished or become unreadable since the load: then nothing
     // changes but the message, and the program goes on.
@@ -426,7 +438,7 @@ void Form1::convertLyric()
     command3_->setEnabled(true);
 
     const std::size_t wrongcount = converted->wrongcount;
-    if (wrongcount < 1)
+    if (wrongcount < 1 || telling == Telling::quietly)
         return;
     tell({desktop::qtText(conversion::summary(wrongcount)), QStringLiteral("报错"),
           desktop::Icon::exclamation});

@@ -81,7 +81,10 @@ protected:
 
 private:
     void command1Click();
-    void command2Click();
+    // Whether a conversion tells its problems: the convert command does, a conversion again for
+    // another script of the same result does not.
+    enum class Telling { problems, quietly };
+    void command2Click(Telling telling = Telling::problems);
     void command3Click();
     void command3MouseMove();
     void backgroundMouseMove();
@@ -90,7 +93,7 @@ private:
     void label1Click();
     void label2Click();
 
-    void convertLyric();
+    void convertLyric(Telling telling);
     // Empties the panes and forgets the generate command's names, as before another file.
     void resetall();
     // The preview of the lyric file as read, the code page in the preview pane's tooltip, and a

@@ -25,8 +25,24 @@ constexpr std::array<Mode, 4> modes {{
     {conversion::Translations::both, u"原文和译文", "both"},
 }};
 
+struct Script
+{
+    const char16_t *caption;
+    std::string_view conversion; // OpenCC's name, as lrc2txt --chinese takes it; empty for none
+};
+
+constexpr std::array<Script, 5> scripts {{
+    {u"不转换", ""},
+    {u"简体→繁体", "s2t"},
+    // Taiwan's forms with its vocabulary (软件 → 軟體), as readers there write.
+    {u"简体→台湾正体", "s2twp"},
+    {u"简体→香港繁体", "s2hk"},
+    {u"繁体→简体", "t2s"},
+}};
+
 constexpr std::string_view translationOption = "translation";
 constexpr std::string_view dropCreditsOption = "dropCredits";
+constexpr std::string_view chineseOption = "chinese";
 
 } // namespace
 
@@ -34,7 +50,8 @@ ShapingMenu::ShapingMenu(const std::filesystem::path &settingsDirectory, QWidget
     : QObject(parent),
       options_(settingsDirectory),
       translationMenu_(new QMenu(QStringLiteral("译文"), parent)),
-      dropCredits_(new QAction(QStringLiteral("去掉作词作曲行"), parent))
+      dropCredits_(new QAction(QStringLiteral("去掉作词作曲行"), parent)),
+      chineseMenu_(new QMenu(QStringLiteral("简繁"), parent))
 {
     options_.read();
     const std::optional<std::string> stored = options_.text(translationOption);
@@ -55,6 +72,57 @@ ShapingMenu::ShapingMenu(const std::filesystem::path &settingsDirectory, QWidget
     dropCredits_->setCheckable(true);
     dropCredits_->setChecked(options_.flag(dropCreditsOption).value_or(false));
     connect(dropCredits_, &QAction::triggered, this, [this] { changed(); });
+
+    chineseMenu_->setObjectName(QStringLiteral("chineseMenu"));
+    auto *scriptGroup = new QActionGroup(chineseMenu_);
+    const std::string storedScript = options_.text(chineseOption).value_or(std::string());
+    std::size_t chosen = 0;
+    for (std::size_t k = 0; k < scripts.size(); ++k) {
+        QAction *action = chineseMenu_->addAction(QString::fromUtf16(scripts[k].caption));
+        action->setCheckable(true);
+        scriptGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this, k] { chineseChosen(k); });
+        scripts_[k] = action;
+        if (!scripts[k].conversion.empty() && storedScript == scripts[k].conversion)
+            chosen = k;
+    }
+    // A stored conversion that cannot be had now (its data gone) leaves the result as it is.
+    if (chosen != 0 && !loadChinese(chosen, nullptr))
+        chosen = 0;
+    scripts_[chosen]->setChecked(true);
+}
+
+bool ShapingMenu::loadChinese(std::size_t k, std::string *reason)
+{
+    if (scripts[k].conversion.empty()) {
+        chinese_.reset();
+        return true;
+    }
+    files::Outcome<std::shared_ptr<const road::ChineseConversion>> loaded =
+        road::ChineseConversion::load(scripts[k].conversion);
+    if (!loaded) {
+        if (reason != nullptr)
+            *reason = loaded.error().reason;
+        return false;
+    }
+    chinese_ = std::move(*loaded);
+    return true;
+}
+
+void ShapingMenu::chineseChosen(std::size_t k)
+{
+    std::string reason;
+    if (!loadChinese(k, &reason)) {
+        chinese_.reset();
+        scripts_[0]->setChecked(true);
+        k = 0;
+        if (onChineseFailed)
+            onChineseFailed(reason);
+    }
+    options_.setText(chineseOption, scripts[k].conversion);
+    (void)options_.write();
+    if (onChineseChanged)
+        onChineseChanged(shaping());
 }
 
 road::Shaping ShapingMenu::shaping() const
@@ -65,6 +133,7 @@ road::Shaping ShapingMenu::shaping() const
             shaping.translations = modes[k].translations;
     }
     shaping.dropCredits = dropCredits_->isChecked();
+    shaping.chinese = chinese_;
     return shaping;
 }
 

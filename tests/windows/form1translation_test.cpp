@@ -73,7 +73,7 @@ private:
         return form->findChild<QAction *>(QStringLiteral("dropCredits"));
     }
     // What the context menu of the pane `name` offers, as a right click opens it, and the
-    // captions of its submenu.
+    // captions of its submenu "译文".
     QStringList contextMenuOf(const char *name, QStringList *submenu = nullptr)
     {
         TextPane *target = pane(form.get(), name);
@@ -84,7 +84,8 @@ private:
                 return;
             shown = captions(menu);
             for (const QAction *action : menu->actions()) {
-                if (action->menu() != nullptr && submenu != nullptr)
+                if (action->menu() != nullptr && submenu != nullptr &&
+                    action->text() == QStringLiteral("译文"))
                     *submenu = captions(action->menu());
             }
             menu->close();
@@ -110,9 +111,9 @@ private slots:
     {
         QStringList submenu;
         const QStringList shown = contextMenuOf("Text2", &submenu);
-        QCOMPARE(shown.mid(shown.size() - 3),
+        QCOMPARE(shown.mid(shown.size() - 4),
                  (QStringList {QStringLiteral("-"), QStringLiteral("译文>"),
-                               QStringLiteral("去掉作词作曲行")}));
+                               QStringLiteral("去掉作词作曲行"), QStringLiteral("简繁>")}));
         QCOMPARE(submenu,
                  (QStringList {QStringLiteral("保留原样"), QStringLiteral("只要原文"),
                                QStringLiteral("只要译文"), QStringLiteral("原文和译文")}));

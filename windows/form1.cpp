@@ -201,7 +201,7 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
     setBackground(label1_, colours::orange);
     label1_->hide();
     label1_->installEventFilter(this);
-    generator_.onLabel1Caption = [this](const QString &caption) { label1_->setText(caption); };
+    generator_.onLabel1Caption = [this](const QString &caption) { showLabel1Caption(caption); };
 
     label2_->setAlignment(Qt::AlignCenter);
     label2_->setCursor(Qt::PointingHandCursor);
@@ -285,6 +285,9 @@ void Form1::loadLyric(const std::filesystem::path &path)
         tell({QStringLiteral("对不起，制定路径不存在，请查证后再次输入"),
               QStringLiteral("错误提示"), desktop::Icon::critical});
         return;
+    case Loaded::notRegular:
+        tell(unreadableLyric(path, files::Failure {document_.refusal()}));
+        return;
     case Loaded::again:
         // The previous file's panes go before the new file is read, and their memory with them.
         resetall();
@@ -297,16 +300,20 @@ void Form1::loadLyric(const std::filesystem::path &path)
 
     // The file is read whole and released before anything is shown. A file that cannot be read
     // ends the command with the reason: the convert button stays as it was.
-    (void)guarded(QStringLiteral("无法加载歌词文件“%1”").arg(desktop::qtPath(path)), [this] {
-        const files::Outcome<Preview> preview = document_.read();
-        if (!preview) {
-            tell(unreadableLyric(document_.lrcpath(), preview.error()));
-            return;
-        }
-        // Enabled before a message about the reading can hold the command up.
-        command2_->setEnabled(true);
-        showLyric(*preview);
-    });
+    if (!guarded(QStringLiteral("无法加载歌词文件“%1”").arg(desktop::qtPath(path)), [this] {
+            const files::Outcome<Preview> preview = document_.read();
+            if (!preview) {
+                tell(unreadableLyric(document_.lrcpath(), preview.error()));
+                return;
+            }
+            // Enabled before a message about the reading can hold the command up.
+            command2_->setEnabled(true);
+            showLyric(*preview);
+        })) {
+        // A load broken off shows no file, and leaves none to convert.
+        text1_->setText({});
+        command2_->setEnabled(false);
+    }
     giveBackMemory_.start();
 }
 
@@ -317,6 +324,14 @@ void Form1::showLyric(const Preview &preview)
     text1_->setToolTip(preview.chosen ? QStringLiteral("编码：%1").arg(codePage)
                                       : QStringLiteral("编码：%1（自动识别）").arg(codePage));
     encodingMenu_->setEnabled(true);
+    if (preview.binary) {
+        // One word instead of the count of undecodable bytes, which says little about an image.
+        tell({QStringLiteral(
+                  "这个文件看来不是歌词文件（LRC 是文本文件），按 %1 读取的内容可能无意义。")
+                  .arg(codePage),
+              QStringLiteral("编码"), desktop::Icon::exclamation});
+        return;
+    }
     if (preview.undecodable == 0)
         return;
     tell({QStringLiteral(
@@ -336,6 +351,11 @@ void Form1::chooseCodePage(road::ChosenCodePage codePage)
             tell(unreadableLyric(document_.lrcpath(), preview.error()));
             return;
         }
+        // The result of the previous reading is gone from the document: nothing of it may be
+        // shown or written any more.
+        text2_->setText({});
+        command3_->setEnabled(false);
+        command5_->hide();
         showLyric(*preview);
     }
     giveBackMemory_.start();
@@ -400,10 +420,26 @@ void Form1::command3MouseMove()
     setFace(command3_, colours::purple);
     // The first movement over the button shows where the result will go; later captions come
     // only from storing a directory.
+    showLabel1();
+}
+
+void Form1::showLabel1()
+{
     if (!label1_->isHidden())
         return;
     label1_->show();
-    label1_->setText(generator_.label1Caption());
+    showLabel1Caption(generator_.label1Caption());
+}
+
+void Form1::showLabel1Caption(const QString &caption)
+{
+    // A folder too long for the label is cut in its middle, where an ellipsis stands, and the
+    // tooltip then gives it whole.
+    const QString shown = label1_->fontMetrics().elidedText(caption, Qt::ElideMiddle,
+                                                            label1_->contentsRect().width());
+    label1_->setText(shown);
+    label1_->setToolTip(shown == caption ? QStringLiteral("打开目录")
+                                         : QStringLiteral("打开目录：%1").arg(caption));
 }
 
 void Form1::backgroundMouseMove()
@@ -523,6 +559,9 @@ void Form1::dropEvent(QDropEvent *event)
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    // A keyboard user sees where the result goes as a pointer user does.
+    if (watched == command3_ && event->type() == QEvent::FocusIn)
+        showLabel1();
     if (event->type() == QEvent::MouseMove) {
         // A disabled button hears no pointer: the movement is one over the background.
         const auto *pushButton = qobject_cast<const QPushButton *>(watched);

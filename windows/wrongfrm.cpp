@@ -9,6 +9,7 @@
 #include "windows/geometry.h"
 #include "windows/widgets/textpane.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
@@ -55,6 +56,15 @@ Wrongfrm::Wrongfrm(const conversion::ProblemLog &problems)
     setBackground(label2_, colours::lightCyan);
     setColour(label2_, QPalette::WindowText, colours::red);
     label2_->setText(desktop::qtText(conversion::decimal(problems.wrongcount())));
+    // The count's place was sized for five digits; a longer count is set smaller until it fits
+    // whole.
+    QFont countFont = label2_->font();
+    while (QFontMetrics(countFont).horizontalAdvance(label2_->text()) >
+               label2_->contentsRect().width() &&
+           countFont.pointSizeF() > 1) {
+        countFont.setPointSizeF(countFont.pointSizeF() - 0.5);
+    }
+    label2_->setFont(countFont);
 
     text1_->setObjectName(QStringLiteral("Text1"));
     text1_->setGeometry(twips(0, 600, 6735, 3135));

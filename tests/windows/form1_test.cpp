@@ -496,8 +496,11 @@ private slots:
                                     << "错误";
         QTest::newRow("missing file") << 2 << "对不起，制定路径不存在，请查证后再次输入"
                                       << "错误提示";
-        QTest::newRow("a directory") << 3 << "对不起，制定路径不存在，请查证后再次输入"
-                                     << "错误提示";
+        // Something there that is no file is named for what it is, as lrc2txt names it.
+        QTest::newRow("a directory")
+            << 3
+            << QStringLiteral("无法读取歌词文件“%1”：这是一个目录，不是文件").arg(directory.path())
+            << "错误";
     }
 
     void aFailedLoadChangesNothing()

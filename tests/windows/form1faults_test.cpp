@@ -1,0 +1,213 @@
+// What a user meets in the main window beside its everyday path: a code page changed after a
+// conversion, a load broken off, a long default folder, the keyboard on the generate button,
+// a path that is no file, a file that is no lyric file, and the problem window's count.
+
+#include "conversion/workspace.h"
+#include "tests/support/codepages.h"
+#include "tests/support/scripteduserinterface.h"
+#include "tests/support/windowfixture.h"
+#include "windows/form1.h"
+#include "windows/wrongfrm.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace quillamy::test;
+using quillamy::desktop::Icon;
+using quillamy::desktop::Message;
+
+class Form1FaultsTest : public QObject, protected WindowFixture
+{
+    Q_OBJECT
+
+private:
+    void load(const QString &path)
+    {
+        ui->openAnswers.push_back(answer(path));
+        QTest::mouseClick(control(form.get(), "Command1"), Qt::LeftButton);
+    }
+    void click(const char *name) { QTest::mouseClick(control(form.get(), name), Qt::LeftButton); }
+    bool enabled(const char *name) const { return control(form.get(), name)->isEnabled(); }
+    QString text(const char *name) const { return pane(form.get(), name)->text(); }
+    QLabel *label1() const { return control<QLabel>(form.get(), "Label1"); }
+    void chooseCodePage(const QString &caption)
+    {
+        for (QAction *action : control<QMenu>(form.get(), "encodingMenu")->actions()) {
+            if (action->text() == caption) {
+                action->trigger();
+                return;
+            }
+        }
+        QFAIL("no such code page in the menu");
+    }
+    // Whether `label` shows its whole text in its width.
+    static bool fits(const QLabel *label)
+    {
+        return label->fontMetrics().horizontalAdvance(label->text()) <=
+            label->contentsRect().width();
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(directory.isValid());
+        qputenv("XDG_CONFIG_HOME", directory.path().toLocal8Bit());
+        QVERIFY(openForm());
+    }
+    void cleanup() { closeForm(); }
+
+    void anotherCodePageAfterAConversionLeavesNothingToGenerate()
+    {
+        load(writeLyric(QStringLiteral("big5.lrc"),
+                        QByteArray::fromStdString(encodeIn("Big5", traditionalLyric))));
+        chooseCodePage(QStringLiteral("GB18030"));
+        click("Command2");
+        QVERIFY(enabled("Command3"));
+        QVERIFY(!text("Text2").isEmpty());
+
+        chooseCodePage(QStringLiteral("Big5"));
+        QVERIFY(text("Text1").contains(QStringLiteral("你問我愛你有多深")));
+        QCOMPARE(text("Text2"), QString());
+        QVERIFY(!enabled("Command3"));
+        QCOMPARE(form->workspace().txtall(), std::u16string_view());
+
+        // Converting again gives the right reading to generate.
+        click("Command2");
+        QVERIFY(enabled("Command3"));
+        QVERIFY(text("Text2").contains(QStringLiteral("你問我愛你有多深")));
+    }
+
+    // A sparse file of 2 GiB takes no room on the disk, but more memory than the limit leaves.
+    void aLoadBrokenOffLeavesNothingToConvert()
+    {
+        if (underAddressSanitizer)
+            QSKIP("AddressSanitizer cannot run under a limit on the address space");
+        const QString path = writeLyric(QStringLiteral("big.lrc"), "[00:01]a\r\n");
+        load(path);
+        QVERIFY(enabled("Command2"));
+        std::filesystem::resize_file(filePath(path), std::uintmax_t {2} << 30);
+
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit previous {};
+        QCOMPARE(::getrlimit(RLIMIT_AS, &previous), 0);
+        const rlimit limited {static_cast<rlim_t>(pages) * static_cast<rlim_t>(::getpagesize()) +
+                                  (rlim_t {512} << 20),
+                              previous.rlim_max};
+        QCOMPARE(::setrlimit(RLIMIT_AS, &limited), 0);
+        load(path);
+        ::setrlimit(RLIMIT_AS, &previous);
+
+        QCOMPARE(ui->messages().size(), std::size_t(1));
+        QCOMPARE(ui->messages().back().text,
+                 QStringLiteral("无法加载歌词文件“%1”：内存不足").arg(path));
+        QVERIFY(!enabled("Command2"));
+        QCOMPARE(text("Text1"), QString());
+    }
+
+    void aPathThatIsNoFileIsNamedForWhatItIs()
+    {
+        const QString fifo = QDir(directory.path()).filePath(QStringLiteral("pipe.lrc"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        form->loadLyric(filePath(fifo));
+        QCOMPARE(ui->messages().size(), std::size_t(1));
+        QCOMPARE(
+            ui->messages().back(),
+            (Message {QStringLiteral("无法读取歌词文件“%1”：这是一个命名管道（FIFO），不是普通文件")
+                          .arg(fifo),
+                      QStringLiteral("错误"), Icon::critical}));
+        QCOMPARE(form->loadcount(), 0);
+        QVERIFY(!enabled("Command2"));
+    }
+
+    void aFileThatIsNoLyricFileIsSaidSoOnce()
+    {
+        QByteArray png("\x89PNG\r\n\x1A\n\x00\x00\x00\rIHDR\x00\x00\x01\x00\x00\x00\x01\x00", 24);
+        for (int k = 0; k < 256; ++k)
+            png += char(k);
+        load(writeLyric(QStringLiteral("cover.png"), png));
+        QCOMPARE(ui->messages().size(), std::size_t(1));
+        QCOMPARE(ui->messages().back().caption, QStringLiteral("编码"));
+        QVERIFY2(ui->messages().back().text.startsWith(QStringLiteral("这个文件看来不是歌词文件")),
+                 qPrintable(ui->messages().back().text));
+    }
+
+    void focusOnTheGenerateButtonShowsTheFolderAsTheHoverDoes()
+    {
+        load(writeLyric(QStringLiteral("song.lrc"), "[00:01]a\r\n"));
+        click("Command2");
+        QVERIFY(!label1()->isVisible());
+        control(form.get(), "Command1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form.get(), Qt::Key_Tab);
+        QTest::keyClick(form.get(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control(form.get(), "Command3"));
+        QVERIFY(label1()->isVisible());
+        QCOMPARE(label1()->text(), QStringLiteral("TXT文件将生成在（暂未指定！）"));
+    }
+
+    void aLongDefaultFolderIsCutWithAnEllipsisAndGivenWholeInTheTooltip_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("a short folder") << 10 << false;
+        QTest::newRow("a folder of 61 characters") << 61 << true;
+        QTest::newRow("a folder of 300 characters") << 300 << true;
+    }
+    void aLongDefaultFolderIsCutWithAnEllipsisAndGivenWholeInTheTooltip()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, cut);
+        QString folder = QStringLiteral("/");
+        while (folder.size() < length)
+            folder += QStringLiteral("歌词目录/");
+        folder.truncate(length);
+        QVERIFY(settings().writeDefaultDir(quillamy::desktop::u16View(folder)));
+        load(writeLyric(QStringLiteral("song.lrc"), "[00:01]a\r\n"));
+        click("Command2");
+        QWidget *generate = control(form.get(), "Command3");
+        // A movement to where the pointer already is reports nothing.
+        QTest::mouseMove(form->windowHandle(), QPoint(1, 1));
+        QTest::mouseMove(form->windowHandle(),
+                         generate->mapTo(form.get(), generate->rect().center()));
+
+        const QString caption = QStringLiteral("TXT文件将生成在") + folder;
+        QVERIFY(label1()->isVisible());
+        QVERIFY(fits(label1()));
+        QCOMPARE(label1()->text() == caption, !cut);
+        QCOMPARE(label1()->text().contains(QStringLiteral("…")), cut);
+        QCOMPARE(label1()->toolTip(),
+                 cut ? QStringLiteral("打开目录：") + caption : QStringLiteral("打开目录"));
+    }
+
+    void theProblemCountShowsWhole_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("five digits") << 99999;
+        QTest::newRow("seven digits") << 1000000;
+    }
+    void theProblemCountShowsWhole()
+    {
+        QFETCH(int, count);
+        quillamy::conversion::ProblemLog problems;
+        for (int k = 1; k <= count; ++k)
+            problems.illegalBeforeTag(std::uint64_t(k), 0);
+        auto *window = new quillamy::windows::Wrongfrm(problems);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const auto *shown = control<QLabel>(window, "Label2");
+        QCOMPARE(shown->text(), QString::number(count));
+        QVERIFY(fits(shown));
+        window->close();
+    }
+};
+
+QTEST_MAIN(Form1FaultsTest)
+#include "form1faults_test.moc"

@@ -9,6 +9,7 @@
 #include "windows/appicon.h"
 #include "windows/buttonface.h"
 #include "windows/colours.h"
+#include "windows/framestyle.h"
 #include "windows/geometry.h"
 #include "windows/preview.h"
 #include "windows/widgets/textpane.h"
@@ -87,6 +88,7 @@ QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, QRec
     groupBox->setObjectName(QString::fromLatin1(name));
     groupBox->setGeometry(place);
     setBackground(groupBox, colours::rose);
+    keepFrameColourInside(groupBox);
     return groupBox;
 }
 

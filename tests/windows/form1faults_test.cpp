@@ -10,7 +10,10 @@
 #include "windows/wrongfrm.h"
 
 #include <QAction>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 
@@ -185,6 +188,60 @@ private slots:
         QCOMPARE(label1()->text().contains(QStringLiteral("…")), cut);
         QCOMPARE(label1()->toolTip(),
                  cut ? QStringLiteral("打开目录：") + caption : QStringLiteral("打开目录"));
+    }
+
+    void theButtonsShareOneTypefaceHoweverThePointerMoved()
+    {
+        load(writeLyric(QStringLiteral("song.lrc"), "[00:01]a\r\n[aa:bb]x\r\n"));
+        click("Command2");
+        const QFontInfo expected(control(form.get(), "Command1")->font());
+        QWidget *generate = control(form.get(), "Command3");
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const char *name : {"Command2", "Command3", "Command5"}) {
+                const QFontInfo face(control(form.get(), name)->font());
+                QVERIFY2(face.family() == expected.family() &&
+                             face.pointSizeF() == expected.pointSizeF(),
+                         qPrintable(QStringLiteral("%1 %2: %3 %4, not %5 %6")
+                                        .arg(pass)
+                                        .arg(QLatin1String(name), face.family())
+                                        .arg(face.pointSizeF())
+                                        .arg(expected.family())
+                                        .arg(expected.pointSizeF())));
+            }
+            // Over the generate button, and away again.
+            QTest::mouseMove(form->windowHandle(),
+                             generate->mapTo(form.get(), generate->rect().center()));
+            QTest::mouseMove(form->windowHandle(), QPoint(1, 1));
+        }
+    }
+
+    void aFocusedButtonKeepsItsFaceAndTheFramesTheirColour_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QColor>("face");
+        QTest::newRow("generate") << "Command3" << QColor(255, 255, 255);
+        QTest::newRow("exit") << "Command4" << QColor(255, 0, 0);
+        QTest::newRow("show problems") << "Command5" << QColor(255, 128, 0);
+    }
+    void aFocusedButtonKeepsItsFaceAndTheFramesTheirColour()
+    {
+        QFETCH(QString, name);
+        QFETCH(QColor, face);
+        load(writeLyric(QStringLiteral("song.lrc"), "[00:01]a\r\n[aa:bb]x\r\n"));
+        click("Command2");
+        auto *button = control(form.get(), qPrintable(name));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        button->setFocus(Qt::TabFocusReason);
+        QVERIFY(button->hasFocus());
+        const QImage shown = button->grab().toImage();
+        // Inside the frame, away from the caption.
+        QCOMPARE(shown.pixelColor(4, 4), face);
+        for (const char *frame : {"Frame1", "Frame2"}) {
+            auto *box = control<QGroupBox>(form.get(), frame);
+            const QImage inside = box->grab().toImage();
+            QCOMPARE(inside.pixelColor(box->width() - 6, box->height() - 6), QColor(255, 192, 192));
+        }
     }
 
     void theProblemCountShowsWhole_data()

@@ -6,6 +6,7 @@
 #include "platform/desktop/paths.h"
 #include "platform/desktop/userinterface.h"
 #include "version.h"
+#include "windows/accessiblewindows.h"
 #include "windows/appicon.h"
 #include "windows/buttonface.h"
 #include "windows/colours.h"
@@ -162,6 +163,7 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
       encodingChoices_(new QActionGroup(this)),
       automaticEncoding_(encodingMenu_->addAction(QStringLiteral("自动识别")))
 {
+    installAccessibleWindows();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("QuillamyV") + QString::fromLatin1(version));
     setWindowIcon(applicationIcon());
@@ -177,10 +179,12 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
     connect(&giveBackMemory_, &QTimer::timeout, this, [] { desktop::giveBackFreeMemory(); });
 
     text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setAccessibleName(QStringLiteral("预览"));
     text1_->setGeometry(twips(360, 360, 6135, 3855));
     text1_->setFont(desktop::readableSongti(9));
 
     text2_->setObjectName(QStringLiteral("Text2"));
+    text2_->setAccessibleName(QStringLiteral("结果"));
     text2_->setGeometry(twips(6480, 360, 6135, 3855));
     text2_->setFont(desktop::windowFont(desktop::kaiti, 12));
     setColour(text2_, QPalette::Text, colours::orange);
@@ -192,6 +196,8 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
 
     command4_->setFont(desktop::windowFont(desktop::heiti, 18, desktop::Weight::bold));
     command4_->setToolTip(QStringLiteral("Close"));
+    // A screen reader says what the button does, not its sign or its tooltip.
+    command4_->setAccessibleName(QStringLiteral("退出"));
     setFace(command4_, colours::red);
 
     setFace(command5_, colours::orange);

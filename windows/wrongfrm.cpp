@@ -3,6 +3,7 @@
 #include "conversion/report.h"
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/paths.h"
+#include "windows/accessiblewindows.h"
 #include "windows/appicon.h"
 #include "windows/buttonface.h"
 #include "windows/colours.h"
@@ -11,6 +12,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace quillamy::windows {
@@ -39,6 +41,7 @@ Wrongfrm::Wrongfrm(const conversion::ProblemLog &problems)
       text1_(new TextPane(Editing::editable, this)),
       command1_(new QPushButton(QStringLiteral("确  认"), this))
 {
+    installAccessibleWindows();
     setObjectName(QStringLiteral("wrongfrm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("错误统计"));
@@ -67,6 +70,7 @@ Wrongfrm::Wrongfrm(const conversion::ProblemLog &problems)
     label2_->setFont(countFont);
 
     text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setAccessibleName(QStringLiteral("错误列表"));
     text1_->setGeometry(twips(0, 600, 6735, 3135));
     text1_->setFrameShape(QFrame::NoFrame);
     text1_->setFont(desktop::windowFont(desktop::kaiti, 12));
@@ -92,6 +96,16 @@ Wrongfrm::Wrongfrm(const conversion::ProblemLog &problems)
 
     setTabOrder(text1_, command1_);
     text1_->setFocus();
+}
+
+void Wrongfrm::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the window as its OK button does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace quillamy::windows

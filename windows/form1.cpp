@@ -101,6 +101,14 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, QRect p
     return text;
 }
 
+QAction *label1Action(QLabel *label, const char *name, const QString &caption)
+{
+    auto *action = new QAction(caption, label);
+    action->setObjectName(QString::fromLatin1(name));
+    label->addAction(action);
+    return action;
+}
+
 desktop::Message unreadableLyric(const std::filesystem::path &path, const files::Failure &failure)
 {
     return {QStringLiteral("无法读取歌词文件“%1”：%2")
@@ -210,6 +218,12 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
     label1_->hide();
     label1_->installEventFilter(this);
     generator_.onLabel1Caption = [this](const QString &caption) { showLabel1Caption(caption); };
+    // The default folder is changed or forgotten here, with the chooser of its first use.
+    label1_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(label1Action(label1_, "changeDefaultDir", QStringLiteral("更改默认目录…")),
+            &QAction::triggered, this, [this] { generator_.changeDefaultDir(); });
+    connect(label1Action(label1_, "forgetDefaultDir", QStringLiteral("忘记默认目录")),
+            &QAction::triggered, this, [this] { generator_.forgetDefaultDir(); });
 
     label2_->setAlignment(Qt::AlignCenter);
     label2_->setCursor(Qt::PointingHandCursor);

@@ -11,8 +11,8 @@
 #include "windows/widgets/textpane.h"
 
 #include <QFontMetrics>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 namespace quillamy::windows {

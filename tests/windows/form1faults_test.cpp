@@ -244,6 +244,48 @@ private slots:
         }
     }
 
+    void theFolderLabelChangesAndForgetsTheDefaultFolder()
+    {
+        const QString first = QDir(directory.path()).filePath(QStringLiteral("first"));
+        const QString second = QDir(directory.path()).filePath(QStringLiteral("second"));
+        QVERIFY(QDir().mkpath(first) && QDir().mkpath(second));
+        QVERIFY(settings().writeDefaultDir(quillamy::desktop::u16View(first)));
+        QCOMPARE(label1()->contextMenuPolicy(), Qt::ActionsContextMenu);
+        const auto action = [this](const char *name) {
+            auto *found = label1()->findChild<QAction *>(QString::fromLatin1(name));
+            if (found == nullptr || !label1()->actions().contains(found))
+                qFatal("no action %s on the label", name);
+            return found;
+        };
+        QCOMPARE(action("changeDefaultDir")->text(), QStringLiteral("更改默认目录…"));
+        QCOMPARE(action("forgetDefaultDir")->text(), QStringLiteral("忘记默认目录"));
+
+        // A change given up keeps the folder, without a word.
+        ui->directoryAnswers = {std::nullopt};
+        action("changeDefaultDir")->trigger();
+        QCOMPARE(settings().readDefaultDir(), std::optional(first.toStdU16String()));
+        QVERIFY(ui->messages().empty());
+
+        // A change stores the folder chosen, and the label shows it.
+        ui->directoryAnswers = {answer(second)};
+        action("changeDefaultDir")->trigger();
+        QCOMPARE(settings().readDefaultDir(), std::optional(second.toStdU16String()));
+        QCOMPARE(label1()->text(), QStringLiteral("TXT文件将生成在") + second);
+        QVERIFY(ui->messages().empty());
+
+        // Forgotten, it is asked for again at the next generate, as on first use.
+        action("forgetDefaultDir")->trigger();
+        QCOMPARE(settings().readDefaultDir(), std::optional<std::u16string>());
+        QCOMPARE(label1()->text(), QStringLiteral("TXT文件将生成在（暂未指定！）"));
+        load(writeLyric(QStringLiteral("song.lrc"), "[00:01]a\r\n"));
+        click("Command2");
+        ui->directoryAnswers = {answer(first)};
+        click("Command3");
+        QCOMPARE(ui->requestsOf(Request::Kind::directory).size(), std::size_t(3));
+        QCOMPARE(ui->messages().front().text, QStringLiteral("您还未设置默认保存目录，请设置"));
+        QVERIFY(QFile::exists(QDir(first).filePath(QStringLiteral("song.txt"))));
+    }
+
     void theProblemCountShowsWhole_data()
     {
         QTest::addColumn<int>("count");

@@ -23,6 +23,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -234,10 +235,13 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
     option1_->setChecked(true);
     option3_->setChecked(true);
 
-    // Labels and frames take no focus; disabled and hidden buttons are skipped.
-    const std::array<QWidget *, 11> focusOrder {text1_,   command1_, command2_, command3_,
-                                                text2_,   command4_, option1_,  option2_,
-                                                option3_, option4_,  command5_};
+    // The two labels that do something take the focus from the keyboard, each after the button it
+    // belongs to; frames take none, and disabled and hidden controls are skipped.
+    for (QLabel *link : {label1_, label2_})
+        link->setFocusPolicy(Qt::TabFocus);
+    const std::array<QWidget *, 13> focusOrder {text1_,   command1_, command2_, command3_, label1_,
+                                                text2_,   command4_, option1_,  option2_,  option3_,
+                                                option4_, command5_, label2_};
     for (std::size_t k = 1; k < focusOrder.size(); ++k)
         setTabOrder(focusOrder[k - 1], focusOrder[k]);
     text1_->setFocus();
@@ -591,6 +595,25 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
             backgroundMouseMove();
         else if (watched == command3_)
             command3MouseMove();
+    }
+    if (watched == label1_ || watched == label2_) {
+        auto *link = static_cast<QLabel *>(watched);
+        // The focus shows as a frame; Enter, the keypad's Enter and Space act as a click.
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            link->setFrameStyle(event->type() == QEvent::FocusIn ? QFrame::Box | QFrame::Plain
+                                                                 : QFrame::NoFrame);
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                 key->key() == Qt::Key_Space) &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                if (link == label1_)
+                    label1Click();
+                else
+                    label2Click();
+                return true;
+            }
+        }
     }
     if ((watched == label1_ || watched == label2_) && event->type() == QEvent::MouseButtonRelease) {
         const auto *release = static_cast<QMouseEvent *>(event);

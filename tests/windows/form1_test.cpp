@@ -285,16 +285,17 @@ private slots:
             return order;
         };
         // At start the convert and generate buttons are disabled and the show-problems button
-        // hidden: they are skipped, as are the labels and frames.
+        // hidden: they are skipped, as are the frames and the folder label until it is shown.
         QCOMPARE(walk(),
                  (QStringList {"Text1", "Command1", "Text2", "Command4", "Option1", "Option3",
-                               "Text1", "Command1", "Text2", "Command4", "Option1", "Option3"}));
+                               "Label2", "Text1", "Command1", "Text2", "Command4", "Option1"}));
         load(lyric(QStringLiteral("bad.lrc"), badLyric(1)));
         convert();
         pane(form.get(), "Text1")->setFocus();
+        // The focus on the generate button shows the folder label, which comes next.
         QCOMPARE(walk(),
-                 (QStringList {"Text1", "Command1", "Command2", "Command3", "Text2", "Command4",
-                               "Option1", "Option3", "Command5", "Text1", "Command1", "Command2"}));
+                 (QStringList {"Text1", "Command1", "Command2", "Command3", "Label1", "Text2",
+                               "Command4", "Option1", "Option3", "Command5", "Label2", "Text1"}));
     }
 
     void previewShowsHeaderLinesAndNumbersBodyLines_data()

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <utility>
@@ -102,6 +103,34 @@ private slots:
         QVERIFY(accessible != nullptr);
         QCOMPARE(accessible->role(), role);
         QCOMPARE(accessible->text(QAccessible::Name), spoken);
+    }
+
+    void theLabelsAreReachedAndPressedFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("key");
+        QTest::newRow("the folder label, Enter") << "Label1" << int(Qt::Key_Return);
+        QTest::newRow("the maker label, Space") << "Label2" << int(Qt::Key_Space);
+    }
+    void theLabelsAreReachedAndPressedFromTheKeyboard()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, key);
+        QVERIFY(settings().writeDefaultDir(quillamy::desktop::u16View(directory.path())));
+        loadAndConvert("[00:01]a\r\n");
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        // Tab from the first pane, until the label has the focus.
+        pane(form.get(), "Text1")->setFocus();
+        for (int step = 0; step < 13 && QApplication::focusWidget() != widget(name); ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), widget(name));
+        ui->requests.clear();
+        QTest::keyClick(widget(name), Qt::Key(key));
+        const std::vector<Request> opened = ui->requestsOf(Request::Kind::url);
+        QCOMPARE(opened.size(), std::size_t(1));
+        QCOMPARE(opened.front().detail,
+                 name == QStringLiteral("Label1") ? QUrl::fromLocalFile(directory.path()).toString()
+                                                  : quillamy::windows::makerPage());
     }
 
     void escapeClosesTheProblemWindow()

@@ -6,6 +6,8 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include <optional>
+
 namespace quillamy::app {
 
 namespace {
@@ -106,7 +108,7 @@ Quillamy 把 LRC 歌词文件转换成纯文本文件：左栏显示带行号的
 
 Qt 的通用选项（如 -platform 和 -style）也可使用。
 
-退出状态：0 正常结束；2 命令行有误。
+退出状态：0 正常结束；2 命令行有误；3 没有可用的图形显示。
 
 命令行转换请用 lrc2txt(1)。
 )");
@@ -121,6 +123,69 @@ QString refusalText(const QString &error)
 {
     return QStringLiteral("quillamy: ") + error +
         QStringLiteral("\n请用“quillamy --help”查看用法。\n");
+}
+
+namespace {
+
+const QStringList displayOptions {QStringLiteral("-platform"), QStringLiteral("--platform"),
+                                  QStringLiteral("-display"), QStringLiteral("--display")};
+
+// The value of Qt's option `name` ("-platform", "-display") on the line, or nothing.
+std::optional<QString> qtOption(const QStringList &arguments, const QString &name)
+{
+    std::optional<QString> value;
+    for (qsizetype k = 1; k + 1 < arguments.size(); ++k) {
+        if (arguments.at(k) == QStringLiteral("--"))
+            break;
+        if (arguments.at(k) == name || arguments.at(k) == QLatin1Char('-') + name)
+            value = arguments.at(k + 1);
+    }
+    return value;
+}
+
+} // namespace
+
+bool displayMissing(const QStringList &arguments)
+{
+    const QString platforms = qtOption(arguments, QStringLiteral("-platform"))
+                                  .value_or(qEnvironmentVariable("QT_QPA_PLATFORM"));
+    const bool x11 = qtOption(arguments, QStringLiteral("-display")).has_value() ||
+        !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (platforms.isEmpty())
+        return !x11 && !wayland;
+    // Qt tries the platforms of a list in turn.
+    for (const QString &platform : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = platform.section(QLatin1Char(':'), 0, 0);
+        if (name == QStringLiteral("xcb")
+                ? x11
+                : (!name.startsWith(QStringLiteral("wayland")) || wayland))
+            return false;
+    }
+    return true;
+}
+
+QStringList withoutDisplayOptions(const QStringList &arguments)
+{
+    QStringList kept;
+    for (qsizetype k = 0; k < arguments.size(); ++k) {
+        if (arguments.at(k) == QStringLiteral("--")) {
+            kept += arguments.mid(k);
+            break;
+        }
+        if (k > 0 && k + 1 < arguments.size() && displayOptions.contains(arguments.at(k))) {
+            ++k;
+            continue;
+        }
+        kept.append(arguments.at(k));
+    }
+    return kept;
+}
+
+QString noDisplayText()
+{
+    return QStringLiteral("quillamy: 没有可用的图形显示，无法打开窗口（DISPLAY 和 WAYLAND_DISPLAY "
+                          "都未设置）。\n请在图形桌面中启动，转换文件也可用 lrc2txt(1)。\n");
 }
 
 } // namespace quillamy::app

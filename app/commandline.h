@@ -32,4 +32,14 @@ struct StartRequest
 // The lines that a refused command line prints on standard error.
 [[nodiscard]] QString refusalText(const QString &error);
 
+// Whether Qt would find no display to open the window on, before it tries (and then aborts): the
+// platform that "-platform" or QT_QPA_PLATFORM names, or by default X11 or Wayland, has none of
+// DISPLAY (or "-display") and WAYLAND_DISPLAY that it needs.
+[[nodiscard]] bool displayMissing(const QStringList &arguments);
+// The arguments without Qt's options that choose the platform and the display, with their values.
+[[nodiscard]] QStringList withoutDisplayOptions(const QStringList &arguments);
+// The exit status, and the lines on standard error, of a start without a display.
+inline constexpr int noDisplayStatus = 3;
+[[nodiscard]] QString noDisplayText();
+
 } // namespace quillamy::app

@@ -36,6 +36,17 @@ int main(int argc, char *argv[])
         print(stdout, asked == app::StartAction::showHelp ? app::helpText() : app::versionText());
         return 0;
     }
+    // Without a display Qt would abort with advice about reinstalling: a mistaken line is told
+    // as with one, and a good one is told what is missing.
+    if (app::displayMissing(given)) {
+        const app::StartRequest request = app::readCommandLine(app::withoutDisplayOptions(given));
+        if (request.action == app::StartAction::refuse) {
+            print(stderr, app::refusalText(request.error));
+            return 2;
+        }
+        print(stderr, app::noDisplayText());
+        return app::noDisplayStatus;
+    }
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillamy"));

@@ -28,8 +28,13 @@ void setFace(QPushButton *button, QColor colour)
                        "QPushButton:pressed { background-color: %3; border: 2px inset %2; }")
             .arg(rgb(colour), rgb(colour.darker(200)), rgb(colour.darker(125)));
     setColour(button, QPalette::Button, colour);
-    if (button->styleSheet() != sheet)
-        button->setStyleSheet(sheet);
+    if (button->styleSheet() == sheet)
+        return;
+    // A style sheet set anew resolves a font that the button only inherits from the
+    // application's rather than its window's: the button keeps the one it shows as its own.
+    if (!button->testAttribute(Qt::WA_SetFont))
+        button->setFont(button->font());
+    button->setStyleSheet(sheet);
 }
 
 } // namespace quillamy::windows

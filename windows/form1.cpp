@@ -6,9 +6,11 @@
 #include "platform/desktop/paths.h"
 #include "platform/desktop/userinterface.h"
 #include "version.h"
+#include "windows/accessiblewindows.h"
 #include "windows/appicon.h"
 #include "windows/buttonface.h"
 #include "windows/colours.h"
+#include "windows/framestyle.h"
 #include "windows/geometry.h"
 #include "windows/preview.h"
 #include "windows/widgets/textpane.h"
@@ -22,6 +24,7 @@
 #include <QDropEvent>
 #include <QFont>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -83,6 +86,7 @@ QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, QRec
     groupBox->setObjectName(QString::fromLatin1(name));
     groupBox->setGeometry(place);
     setBackground(groupBox, colours::rose);
+    keepFrameColourInside(groupBox);
     return groupBox;
 }
 
@@ -92,6 +96,14 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, QRect p
     text->setObjectName(QString::fromLatin1(name));
     text->setGeometry(place);
     return text;
+}
+
+QAction *label1Action(QLabel *label, const char *name, const QString &caption)
+{
+    auto *action = new QAction(caption, label);
+    action->setObjectName(QString::fromLatin1(name));
+    label->addAction(action);
+    return action;
 }
 
 desktop::Message unreadableLyric(const std::filesystem::path &path, const files::Failure &failure)
@@ -183,6 +195,7 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
       encodingChoices_(new QActionGroup(this)),
       automaticEncoding_(encodingMenu_->addAction(QStringLiteral("自动识别")))
 {
+    installAccessibleWindows();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("QuillamyV") + QString::fromLatin1(version));
     setWindowIcon(applicationIcon());
@@ -198,10 +211,12 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
     connect(&giveBackMemory_, &QTimer::timeout, this, [] { desktop::giveBackFreeMemory(); });
 
     text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setAccessibleName(QStringLiteral("预览"));
     text1_->setGeometry(twips(360, 360, 6135, 3855));
     text1_->setFont(desktop::readableSongti(9));
 
     text2_->setObjectName(QStringLiteral("Text2"));
+    text2_->setAccessibleName(QStringLiteral("结果"));
     text2_->setGeometry(twips(6480, 360, 6135, 3855));
     text2_->setFont(desktop::windowFont(desktop::kaiti, 12));
     setColour(text2_, QPalette::Text, colours::orange);
@@ -213,6 +228,8 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
 
     command4_->setFont(desktop::windowFont(desktop::heiti, 18, desktop::Weight::bold));
     command4_->setToolTip(QStringLiteral("Close"));
+    // A screen reader says what the button does, not its sign or its tooltip.
+    command4_->setAccessibleName(QStringLiteral("退出"));
     setFace(command4_, colours::red);
 
     setFace(command5_, colours::orange);
@@ -224,7 +241,13 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
     setBackground(label1_, colours::orange);
     label1_->hide();
     label1_->installEventFilter(this);
-    generator_.onLabel1Caption = [this](const QString &caption) { label1_->setText(caption); };
+    generator_.onLabel1Caption = [this](const QString &caption) { showLabel1Caption(caption); };
+    // The default folder is changed or forgotten here, with the chooser of its first use.
+    label1_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(label1Action(label1_, "changeDefaultDir", QStringLiteral("更改默认目录…")),
+            &QAction::triggered, this, [this] { generator_.changeDefaultDir(); });
+    connect(label1Action(label1_, "forgetDefaultDir", QStringLiteral("忘记默认目录")),
+            &QAction::triggered, this, [this] { generator_.forgetDefaultDir(); });
 
     label2_->setAlignment(Qt::AlignCenter);
     label2_->setCursor(Qt::PointingHandCursor);
@@ -235,10 +258,13 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
     option1_->setChecked(true);
     option3_->setChecked(true);
 
-    // Labels and frames take no focus; disabled and hidden buttons are skipped.
-    const std::array<QWidget *, 11> focusOrder {text1_,   command1_, command2_, command3_,
-                                                text2_,   command4_, option1_,  option2_,
-                                                option3_, option4_,  command5_};
+    // The two labels that do something take the focus from the keyboard, each after the button it
+    // belongs to; frames take none, and disabled and hidden controls are skipped.
+    for (QLabel *link : {label1_, label2_})
+        link->setFocusPolicy(Qt::TabFocus);
+    const std::array<QWidget *, 13> focusOrder {text1_,   command1_, command2_, command3_, label1_,
+                                                text2_,   command4_, option1_,  option2_,  option3_,
+                                                option4_, command5_, label2_};
     for (std::size_t k = 1; k < focusOrder.size(); ++k)
         setTabOrder(focusOrder[k - 1], focusOrder[k]);
     text1_->setFocus();
@@ -330,6 +356,9 @@ void Form1::loadLyric(const std::filesystem::path &path)
         tell({QStringLiteral("对不起，制定路径不存在，请查证后再次输入"),
               QStringLiteral("错误提示"), desktop::Icon::critical});
         return;
+    case Loaded::notRegular:
+        tell(unreadableLyric(path, files::Failure {document_.refusal()}));
+        return;
     case Loaded::again:
         // The previous file's panes go before the new file is read, and their memory with them.
         resetall();
@@ -342,16 +371,20 @@ void Form1::loadLyric(const std::filesystem::path &path)
 
     // The file is read whole and released before anything is shown. A file that cannot be read
     // ends the command with the reason: the convert button stays as it was.
-    (void)guarded(QStringLiteral("无法加载歌词文件“%1”").arg(desktop::qtPath(path)), [this] {
-        const files::Outcome<Preview> preview = document_.read();
-        if (!preview) {
-            tell(unreadableLyric(document_.lrcpath(), preview.error()));
-            return;
-        }
-        // Enabled before a message about the reading can hold the command up.
-        command2_->setEnabled(true);
-        showLyric(*preview);
-    });
+    if (!guarded(QStringLiteral("无法加载歌词文件“%1”").arg(desktop::qtPath(path)), [this] {
+            const files::Outcome<Preview> preview = document_.read();
+            if (!preview) {
+                tell(unreadableLyric(document_.lrcpath(), preview.error()));
+                return;
+            }
+            // Enabled before a message about the reading can hold the command up.
+            command2_->setEnabled(true);
+            showLyric(*preview);
+        })) {
+        // A load broken off shows no file, and leaves none to convert.
+        text1_->setText({});
+        command2_->setEnabled(false);
+    }
     giveBackMemory_.start();
 }
 
@@ -365,6 +398,14 @@ void Form1::showLyric(const Preview &preview)
     if (!preview.chosen)
         markCloseCodePage(preview.alternative);
     encodingMenu_->setEnabled(true);
+    if (preview.binary) {
+        // One word instead of the count of undecodable bytes, which says little about an image.
+        tell({QStringLiteral(
+                  "这个文件看来不是歌词文件（LRC 是文本文件），按 %1 读取的内容可能无意义。")
+                  .arg(codePage),
+              QStringLiteral("编码"), desktop::Icon::exclamation});
+        return;
+    }
     if (preview.undecodable == 0)
         return;
     tell({QStringLiteral(
@@ -398,6 +439,11 @@ void Form1::chooseCodePage(road::ChosenCodePage codePage)
             tell(unreadableLyric(document_.lrcpath(), preview.error()));
             return;
         }
+        // The result of the previous reading is gone from the document: nothing of it may be
+        // shown or written any more.
+        text2_->setText({});
+        command3_->setEnabled(false);
+        command5_->hide();
         showLyric(*preview);
     }
     giveBackMemory_.start();
@@ -462,10 +508,26 @@ void Form1::command3MouseMove()
     setFace(command3_, colours::purple);
     // The first movement over the button shows where the result will go; later captions come
     // only from storing a directory.
+    showLabel1();
+}
+
+void Form1::showLabel1()
+{
     if (!label1_->isHidden())
         return;
     label1_->show();
-    label1_->setText(generator_.label1Caption());
+    showLabel1Caption(generator_.label1Caption());
+}
+
+void Form1::showLabel1Caption(const QString &caption)
+{
+    // A folder too long for the label is cut in its middle, where an ellipsis stands, and the
+    // tooltip then gives it whole.
+    const QString shown = label1_->fontMetrics().elidedText(caption, Qt::ElideMiddle,
+                                                            label1_->contentsRect().width());
+    label1_->setText(shown);
+    label1_->setToolTip(shown == caption ? QStringLiteral("打开目录")
+                                         : QStringLiteral("打开目录：%1").arg(caption));
 }
 
 void Form1::backgroundMouseMove()
@@ -585,6 +647,9 @@ void Form1::dropEvent(QDropEvent *event)
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    // A keyboard user sees where the result goes as a pointer user does.
+    if (watched == command3_ && event->type() == QEvent::FocusIn)
+        showLabel1();
     if (event->type() == QEvent::MouseMove) {
         // A disabled button hears no pointer: the movement is one over the background.
         const auto *pushButton = qobject_cast<const QPushButton *>(watched);
@@ -592,6 +657,25 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
             backgroundMouseMove();
         else if (watched == command3_)
             command3MouseMove();
+    }
+    if (watched == label1_ || watched == label2_) {
+        auto *link = static_cast<QLabel *>(watched);
+        // The focus shows as a frame; Enter, the keypad's Enter and Space act as a click.
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            link->setFrameStyle(event->type() == QEvent::FocusIn ? QFrame::Box | QFrame::Plain
+                                                                 : QFrame::NoFrame);
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                 key->key() == Qt::Key_Space) &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                if (link == label1_)
+                    label1Click();
+                else
+                    label2Click();
+                return true;
+            }
+        }
     }
     if ((watched == label1_ || watched == label2_) && event->type() == QEvent::MouseButtonRelease) {
         const auto *release = static_cast<QMouseEvent *>(event);

@@ -87,6 +87,10 @@ private:
     void command2Click(Telling telling = Telling::problems);
     void command3Click();
     void command3MouseMove();
+    // Shows the output-folder label with its caption, the first time only.
+    void showLabel1();
+    // Sets the label's caption, cut to its width.
+    void showLabel1Caption(const QString &caption);
     void backgroundMouseMove();
     void command4Click();
     void command5Click();

@@ -75,9 +75,17 @@ bool Generator::defaultDirectoryStep()
     }
     tell({QStringLiteral("您还未设置默认保存目录，请设置"), QStringLiteral("设置默认目录"),
           Icon::none});
+    return chooseDefaultDir(Choosing::firstUse);
+}
+
+bool Generator::chooseDefaultDir(Choosing choosing)
+{
     for (;;) {
         const std::optional<fs::path> chosen = askdefaultdir();
         if (!chosen) {
+            // A change given up keeps the folder there was, without a word.
+            if (choosing == Choosing::change)
+                return false;
             tell(
                 {QStringLiteral("用户放弃定义默认路径！"), QStringLiteral("空值"), Icon::critical});
             return false;
@@ -130,6 +138,28 @@ std::optional<fs::path> Generator::asksavepath()
         return std::nullopt;
     savepath_ = *chosen;
     return savepath_;
+}
+
+void Generator::changeDefaultDir()
+{
+    (void)chooseDefaultDir(Choosing::change);
+}
+
+void Generator::forgetDefaultDir()
+{
+    // Without the settings file the next generate command asks again, as on first use.
+    std::error_code error;
+    fs::remove(settings_.path(), error);
+    if (error) {
+        tell({QStringLiteral("无法删除设置文件：\n%1\n原因：%2")
+                  .arg(desktop::qtPath(settings_.path()),
+                       desktop::qtText(files::describeError(error.value()))),
+              QStringLiteral("错误"), Icon::critical});
+        return;
+    }
+    defaultdir_.clear();
+    if (onLabel1Caption)
+        onLabel1Caption(directoryCaption(std::nullopt));
 }
 
 QString Generator::label1Caption()

@@ -52,6 +52,11 @@ public:
 
     // The label's caption at the first pointer move over the generate button.
     [[nodiscard]] QString label1Caption();
+    // The label's menu: "更改默认目录…" asks for a default directory with the chooser of the first
+    // use and stores it (a cancel keeps the stored one); "忘记默认目录" removes the settings file,
+    // so that the next generate command asks again.
+    void changeDefaultDir();
+    void forgetDefaultDir();
     // A click on the label: opens the stored directory, read afresh from the settings file, and
     // tells why when the desktop could not open it.
     void label1Click();
@@ -68,6 +73,10 @@ private:
     // The first step of every generate command: the default directory from the settings file, or
     // on first use from the folder picker. False when the user declined to choose one.
     [[nodiscard]] bool defaultDirectoryStep();
+    // Asks for a default directory until one can be stored, and stores it; false for a cancel,
+    // which on first use is told.
+    enum class Choosing { firstUse, change };
+    [[nodiscard]] bool chooseDefaultDir(Choosing choosing);
     // The folder picker's answer: the chosen directory, or nothing for a cancel (`dircancel`).
     [[nodiscard]] std::optional<std::filesystem::path> askdefaultdir();
     void getbasename(const std::filesystem::path &path);

@@ -1,6 +1,7 @@
 #include "windows/lyricdocument.h"
 
 #include "platform/desktop/pathtext.h"
+#include "platform/files/textfile.h"
 #include "road/output.h"
 #include "road/report.h"
 #include "road/shaping.h"
@@ -13,6 +14,24 @@
 namespace quillamy::windows {
 
 namespace fs = std::filesystem;
+
+bool looksLikeLyric(std::u16string_view text, std::size_t undecodable)
+{
+    if (text.find(u'\0') != std::u16string_view::npos)
+        return false;
+    if (undecodable < manyUndecodable)
+        return true;
+    // A time tag: "[", digits, ":".
+    for (std::size_t at = text.find(u'['); at != std::u16string_view::npos;
+         at = text.find(u'[', at + 1)) {
+        std::size_t end = at + 1;
+        while (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
+            ++end;
+        if (end > at + 1 && end < text.size() && text[end] == u':')
+            return true;
+    }
+    return false;
+}
 
 LyricDocument::LyricDocument(output::SettingsFile settings) : settings_(std::move(settings))
 {
@@ -33,8 +52,15 @@ Loaded LyricDocument::load(const fs::path &path)
         return Loaded::emptyName;
     // Looked for by the file system's own name, which a name that is not valid UTF-8 keeps.
     std::error_code ignored;
-    if (!fs::is_regular_file(path, ignored))
-        return Loaded::noSuchFile;
+    if (!fs::is_regular_file(path, ignored)) {
+        // Something that is there but no file to read is named for what it is, in the words the
+        // reading itself would use; opening it to find out never waits for a writer.
+        if (!fs::exists(fs::status(path, ignored)))
+            return Loaded::noSuchFile;
+        const files::Outcome<std::string> start = files::readFileStart(path, 0);
+        refusal_ = start ? std::string() : start.error().reason;
+        return Loaded::notRegular;
+    }
     lrcpath_ = path;
     ++loadcount_;
     const bool again = loadcount_ != 1;
@@ -58,6 +84,7 @@ files::Outcome<Preview> LyricDocument::read() const
             preview.undecodable = lyric.undecodable;
             if (lyric.undecodable != 0)
                 preview.firstUndecodableLine = road::firstUndecodableLine(lyric);
+            preview.binary = !looksLikeLyric(lyric.text, lyric.undecodable);
             return preview;
         });
 }
@@ -65,6 +92,7 @@ files::Outcome<Preview> LyricDocument::read() const
 files::Outcome<Preview> LyricDocument::chooseCodePage(road::ChosenCodePage codePage)
 {
     codePage_ = std::move(codePage);
+    workspace_.resetall();
     return read();
 }
 

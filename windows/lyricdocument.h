@@ -15,13 +15,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace quillamy::windows {
 
 // How the checks of a load ended.
 enum class Loaded {
     emptyName, // no name was given: nothing changed
-    noSuchFile, // the name is no regular file: nothing changed
+    noSuchFile, // nothing is there by that name: nothing changed
+    notRegular, // something is there but no regular file (refusal says what): nothing changed
     first, // the file is the loaded one, and this is the first load that passed its checks
     again, // the file is the loaded one, and the previous file's work is gone (resetall)
 };
@@ -42,7 +44,15 @@ struct Preview
     // from 1, in which the first of them stands (0 when there is none).
     std::size_t undecodable = 0;
     std::size_t firstUndecodableLine = 0;
+    // Whether the bytes do not look like a lyric file at all (looksLikeLyric).
+    bool binary = false;
 };
+
+// Whether decoded text may be a lyric file: it holds no NUL character, and a text that has no
+// time tag at all has fewer than `manyUndecodable` bytes that did not decode. Lyric files in any
+// of the code pages hold neither; images, archives and programs hold both.
+inline constexpr std::size_t manyUndecodable = 16;
+[[nodiscard]] bool looksLikeLyric(std::u16string_view text, std::size_t undecodable);
 
 // What a conversion found: the number of problems that its log holds.
 struct Converted
@@ -68,7 +78,8 @@ public:
     [[nodiscard]] files::Outcome<Preview> read() const;
 
     // Chooses `codePage` (none: the one the bytes show) for the loaded file, for this reading and
-    // every conversion after it, and reads the file in it.
+    // every conversion after it, and reads the file in it. The result of a conversion in the
+    // previous code page is emptied, so that it cannot be written as this file's.
     [[nodiscard]] files::Outcome<Preview> chooseCodePage(road::ChosenCodePage codePage);
 
     // Reads the loaded file again, as it may have changed since the load, and converts it into
@@ -86,6 +97,8 @@ public:
     // conversion broken off leaves, so that nothing half made is shown or written.
     void resetall();
 
+    // Why the last load that ended in notRegular refused its path, in the user's words.
+    [[nodiscard]] const std::string &refusal() const { return refusal_; }
     [[nodiscard]] const std::filesystem::path &lrcpath() const { return lrcpath_; }
     [[nodiscard]] std::int64_t loadcount() const { return loadcount_; }
     [[nodiscard]] const road::ChosenCodePage &codePage() const { return codePage_; }
@@ -105,6 +118,7 @@ private:
     conversion::Workspace workspace_;
     road::Shaping shaping_;
     std::filesystem::path lyricFolder_;
+    std::string refusal_;
 };
 
 } // namespace quillamy::windows

@@ -3,12 +3,15 @@
 #include "conversion/report.h"
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/paths.h"
+#include "windows/accessiblewindows.h"
 #include "windows/appicon.h"
 #include "windows/buttonface.h"
 #include "windows/colours.h"
 #include "windows/geometry.h"
 #include "windows/widgets/textpane.h"
 
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -38,6 +41,7 @@ Wrongfrm::Wrongfrm(const conversion::ProblemLog &problems)
       text1_(new TextPane(Editing::editable, this)),
       command1_(new QPushButton(QStringLiteral("确  认"), this))
 {
+    installAccessibleWindows();
     setObjectName(QStringLiteral("wrongfrm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("错误统计"));
@@ -55,8 +59,18 @@ Wrongfrm::Wrongfrm(const conversion::ProblemLog &problems)
     setBackground(label2_, colours::lightCyan);
     setColour(label2_, QPalette::WindowText, colours::red);
     label2_->setText(desktop::qtText(conversion::decimal(problems.wrongcount())));
+    // The count's place was sized for five digits; a longer count is set smaller until it fits
+    // whole.
+    QFont countFont = label2_->font();
+    while (QFontMetrics(countFont).horizontalAdvance(label2_->text()) >
+               label2_->contentsRect().width() &&
+           countFont.pointSizeF() > 1) {
+        countFont.setPointSizeF(countFont.pointSizeF() - 0.5);
+    }
+    label2_->setFont(countFont);
 
     text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setAccessibleName(QStringLiteral("错误列表"));
     text1_->setGeometry(twips(0, 600, 6735, 3135));
     text1_->setFrameShape(QFrame::NoFrame);
     text1_->setFont(desktop::windowFont(desktop::kaiti, 12));
@@ -82,6 +96,16 @@ Wrongfrm::Wrongfrm(const conversion::ProblemLog &problems)
 
     setTabOrder(text1_, command1_);
     text1_->setFocus();
+}
+
+void Wrongfrm::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the window as its OK button does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace quillamy::windows

@@ -29,6 +29,9 @@ public:
     // or presses Enter on it.
     std::function<void(std::uint64_t bodyline)> onBodyLine;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QLabel *label1_;
     QLabel *label2_;

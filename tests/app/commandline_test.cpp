@@ -150,6 +150,49 @@ private slots:
         QCOMPARE(finished.out, QByteArray());
     }
 
+    void withoutADisplayAMistakenLineIsRefusedAsWithOne_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unknown option")
+            << QStringList {"--bogus"} << "xcb" << QStringLiteral("未知选项“--bogus”");
+        QTest::newRow("two files")
+            << QStringList {"a", "b"} << "xcb" << QStringLiteral("只能给出一个歌词文件");
+        QTest::newRow("a value to --version")
+            << QStringList {"--version=2"} << "" << QStringLiteral("选项“--version”不接受值");
+        QTest::newRow("Qt's platform option")
+            << QStringList {"-platform", "xcb", "-x"} << "" << QStringLiteral("未知选项“-x”");
+    }
+    void withoutADisplayAMistakenLineIsRefusedAsWithOne()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, platform);
+        QFETCH(QString, error);
+        const Finished finished = runQuillamy(arguments, platform);
+        QCOMPARE(finished.status, 2);
+        QCOMPARE(finished.out, QByteArray());
+        QCOMPARE(finished.err, quillamy::app::refusalText(error).toUtf8());
+    }
+
+    void withoutADisplayTheProgramSaysWhatIsMissing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("platform");
+        QTest::newRow("a lyric file, X11") << QStringList {"x.lrc"} << "xcb";
+        QTest::newRow("no argument, the default platform") << QStringList {} << "";
+        QTest::newRow("Wayland") << QStringList {"x.lrc"} << "wayland";
+    }
+    void withoutADisplayTheProgramSaysWhatIsMissing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, platform);
+        const Finished finished = runQuillamy(arguments, platform);
+        QCOMPARE(finished.status, quillamy::app::noDisplayStatus);
+        QCOMPARE(finished.out, QByteArray());
+        QCOMPARE(finished.err, quillamy::app::noDisplayText().toUtf8());
+    }
+
     void refusesAMistakenCommandLineWithStatusTwo_data()
     {
         QTest::addColumn<QStringList>("arguments");

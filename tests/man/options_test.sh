@@ -33,5 +33,26 @@ for page in "$@"; do
         failures=$((failures + 1))
     fi
 done
+# The forms of the help's usage and of every page's synopsis, each as its options in order: one
+# line a form. A line of the usage that does not begin with the program's name goes on the form
+# before it.
+name=$(basename "$program")
+formsof() {
+    tr '[]|' '   ' | tr -s ' \t' '\n\n' | tr -d '*' | grep -E -- "^($name|--?[a-z][a-z-]*)\$" |
+        awk -v name="$name" '$0 == name { if (n++) print line; line = name; next }
+                             { line = line " " $0 } END { if (n) print line }'
+}
+helpforms=$(printf '%s\n' "$help" | sed -n '/^用法：/,/^$/p' | sed 's/^用法：//' | formsof)
+for page in "$@"; do
+    pageforms=$(sed -n '/^# \(SYNOPSIS\|用法\)$/,/^# [^S用]/p' "$page" | grep -E "^\\*$name\\*" | formsof)
+    if [ -n "$helpforms" ] && [ "$helpforms" = "$pageforms" ]; then
+        echo "ok: the synopsis of $(basename "$page") has the forms of --help"
+        passes=$((passes + 1))
+    else
+        echo "FAIL: the synopsis of $(basename "$page") and the usage of --help differ:"
+        diff <(echo "$helpforms") <(echo "$pageforms") | sed 's/^/    /'
+        failures=$((failures + 1))
+    fi
+done
 echo "$(basename "$program") manual pages: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

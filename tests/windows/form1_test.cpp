@@ -285,16 +285,17 @@ private slots:
             return order;
         };
         // At start the convert and generate buttons are disabled and the show-problems button
-        // hidden: they are skipped, as are the labels and frames.
+        // hidden: they are skipped, as are the frames and the folder label until it is shown.
         QCOMPARE(walk(),
                  (QStringList {"Text1", "Command1", "Text2", "Command4", "Option1", "Option3",
-                               "Text1", "Command1", "Text2", "Command4", "Option1", "Option3"}));
+                               "Label2", "Text1", "Command1", "Text2", "Command4", "Option1"}));
         load(lyric(QStringLiteral("bad.lrc"), badLyric(1)));
         convert();
         pane(form.get(), "Text1")->setFocus();
+        // The focus on the generate button shows the folder label, which comes next.
         QCOMPARE(walk(),
-                 (QStringList {"Text1", "Command1", "Command2", "Command3", "Text2", "Command4",
-                               "Option1", "Option3", "Command5", "Text1", "Command1", "Command2"}));
+                 (QStringList {"Text1", "Command1", "Command2", "Command3", "Label1", "Text2",
+                               "Command4", "Option1", "Option3", "Command5", "Label2", "Text1"}));
     }
 
     void previewShowsHeaderLinesAndNumbersBodyLines_data()
@@ -496,8 +497,11 @@ private slots:
                                     << "错误";
         QTest::newRow("missing file") << 2 << "对不起，制定路径不存在，请查证后再次输入"
                                       << "错误提示";
-        QTest::newRow("a directory") << 3 << "对不起，制定路径不存在，请查证后再次输入"
-                                     << "错误提示";
+        // Something there that is no file is named for what it is, as lrc2txt names it.
+        QTest::newRow("a directory")
+            << 3
+            << QStringLiteral("无法读取歌词文件“%1”：这是一个目录，不是文件").arg(directory.path())
+            << "错误";
     }
 
     void aFailedLoadChangesNothing()

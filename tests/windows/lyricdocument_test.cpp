@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace quillamy;
 using test::readBytes;
@@ -28,7 +29,7 @@ using windows::LyricDocument;
 namespace fs = std::filesystem;
 
 // What a test loads: a name of its kind, in the test's directory.
-enum class Name { empty, missing, directory, lyricFile };
+enum class Name { empty, missing, directory, fifo, lyricFile };
 Q_DECLARE_METATYPE(Name)
 Q_DECLARE_METATYPE(Loaded)
 Q_DECLARE_METATYPE(std::optional<files::Encoding>)
@@ -77,6 +78,12 @@ private:
             return *directory / "gone.lrc";
         case Name::directory:
             return directory->path();
+        case Name::fifo: {
+            const fs::path path = *directory / "pipe.lrc";
+            if (::mkfifo(path.c_str(), 0600) != 0)
+                qFatal("cannot make %s", path.c_str());
+            return path;
+        }
         case Name::lyricFile:
             return lyric("named.lrc", "[00:05]named\r\n");
         }
@@ -93,7 +100,8 @@ private slots:
         QTest::addColumn<Loaded>("loaded");
         QTest::newRow("empty name") << Name::empty << Loaded::emptyName;
         QTest::newRow("missing file") << Name::missing << Loaded::noSuchFile;
-        QTest::newRow("a directory") << Name::directory << Loaded::noSuchFile;
+        QTest::newRow("a directory") << Name::directory << Loaded::notRegular;
+        QTest::newRow("a FIFO") << Name::fifo << Loaded::notRegular;
         QTest::newRow("a lyric file") << Name::lyricFile << Loaded::first;
     }
     void aLoadCountsOnlyWhenItPassesItsChecks()
@@ -203,6 +211,67 @@ private slots:
         QVERIFY(!detected->chosen);
         QVERIFY(document.convert());
         QVERIFY(!qt(document.workspace().txtall()).contains(line));
+    }
+
+    void aRefusedPathIsNamedForWhatItIs_data()
+    {
+        QTest::addColumn<Name>("name");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a directory") << Name::directory << "这是一个目录，不是文件";
+        QTest::newRow("a FIFO") << Name::fifo << "这是一个命名管道（FIFO），不是普通文件";
+    }
+    void aRefusedPathIsNamedForWhatItIs()
+    {
+        QFETCH(Name, name);
+        QFETCH(QString, refusal);
+        LyricDocument document(settings());
+        QCOMPARE(document.load(named(name)), Loaded::notRegular);
+        QCOMPARE(QString::fromStdString(document.refusal()), refusal);
+    }
+
+    void anotherCodePageLeavesNoResultOfTheFormerReading()
+    {
+        // Converted in the wrong code page, then read again in the right one: what a write could
+        // then give must not be the wrong reading's text.
+        LyricDocument document(settings());
+        QCOMPARE(document.load(lyric("big5.lrc", test::encodeIn("Big5", test::traditionalLyric))),
+                 Loaded::first);
+        QVERIFY(document.chooseCodePage(files::CodePage(files::Encoding::gb18030)));
+        QVERIFY(document.convert());
+        QVERIFY(!document.workspace().txtall().empty());
+        QVERIFY(document.chooseCodePage(files::CodePage(files::Encoding::big5)));
+        QCOMPARE(qt(document.workspace().txtall()), QString());
+        QCOMPARE(document.workspace().problems().wrongcount(), std::size_t(0));
+        QVERIFY(document.convert());
+        QVERIFY(qt(document.workspace().txtall()).contains(QStringLiteral("你問我愛你有多深")));
+    }
+
+    void aFileIsTakenForALyricFileByItsText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("lyricLike");
+        QTest::newRow("a lyric file") << QByteArray("[ti:x]\r\n[00:01]a\r\n") << true;
+        QTest::newRow("text without a tag") << QByteArray("just words\r\n") << true;
+        QTest::newRow("a tag among many stray bytes")
+            << (QByteArray("[01:02.03]a\r\n") + QByteArray(64, '\xFF')) << true;
+        QTest::newRow("a UTF-16 lyric file, zero bytes and all")
+            << QByteArray(reinterpret_cast<const char *>(u"\uFEFF[00:01]a\r\n"), 22) << true;
+        QTest::newRow("a PNG image")
+            << QByteArray("\x89PNG\r\n\x1A\n\x00\x00\x00\rIHDR\x00\x00\x01\x00", 20) << false;
+        QTest::newRow("many stray bytes and no tag")
+            << (QByteArray("words ") + QByteArray(16, '\xFF')) << false;
+        QTest::newRow("a few stray bytes and no tag")
+            << (QByteArray("words ") + QByteArray(15, '\xFF')) << true;
+    }
+    void aFileIsTakenForALyricFileByItsText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, lyricLike);
+        LyricDocument document(settings());
+        QCOMPARE(document.load(lyric("file.lrc", bytes.toStdString())), Loaded::first);
+        const files::Outcome<windows::Preview> read = document.read();
+        QVERIFY(read);
+        QCOMPARE(read->binary, !lyricLike);
     }
 
     void convertGivesTheResultTextAndTheProblems_data()

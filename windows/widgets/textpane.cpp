@@ -128,6 +128,12 @@ void TextPane::selectLine(qsizetype line)
         verticalScrollBar()->setValue(static_cast<int>(line - visibleLines() / 2));
     ensureCaretVisible();
     viewport()->update();
+    // A line selected for the user is told as one selected by the user.
+    if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent moved(this, static_cast<int>(caret_));
+        QAccessible::updateAccessibility(&moved);
+    }
+    offerSelection();
 }
 
 void TextPane::copy() const
@@ -500,6 +506,13 @@ void TextPane::keyPressEvent(QKeyEvent *event)
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (plainEnter && onActivateLine && onActivateLine(linetext(lineOf(caret_))))
         return;
+    // Shift+F10 opens the context menu as the Menu key does, at the caret.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        const QPoint at = viewport()->mapTo(this, caretRect(caret_).bottomLeft());
+        QContextMenuEvent asked(QContextMenuEvent::Keyboard, at, mapToGlobal(at));
+        contextMenuEvent(&asked);
+        return;
+    }
     if (moveByKey(event))
         return;
     if (event->matches(QKeySequence::SelectAll)) {

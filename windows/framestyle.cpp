@@ -1,0 +1,45 @@
+#include "windows/framestyle.h"
+
+#include <QGroupBox>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
+
+#include <algorithm>
+
+namespace quillamy::windows {
+
+namespace {
+
+class FrameStyle : public QProxyStyle
+{
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element != PE_FrameGroupBox)
+            return;
+        // Where Fusion's frame begins below the title, as Fusion itself finds it; its outline
+        // and soft edge take the outer three pixels.
+        constexpr int topMargin = 3;
+        constexpr int edge = 3;
+        const int top = std::max(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
+                                 option->fontMetrics.height()) +
+            topMargin;
+        const QRect inside = option->rect.adjusted(edge, top + edge, -edge, -edge);
+        if (inside.isValid())
+            painter->fillRect(inside, option->palette.color(QPalette::Window));
+    }
+};
+
+} // namespace
+
+void keepFrameColourInside(QGroupBox *frame)
+{
+    auto *style = new FrameStyle;
+    style->setParent(frame);
+    frame->setStyle(style);
+}
+
+} // namespace quillamy::windows

@@ -5,10 +5,13 @@
 #include "tests/support/program.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -33,11 +36,12 @@ protected:
     void SetUp() override { fs::create_directories(work); }
 
     ProgramRun run(const std::vector<std::string> &arguments, std::string_view input = {},
-                   const std::vector<int> &closedStreams = {})
+                   const std::vector<int> &closedStreams = {}, rlim_t memoryLimit = 0)
     {
         RunSetting setting;
         setting.input = input;
         setting.closedStreams = closedStreams;
+        setting.memoryLimit = memoryLimit;
         ProgramRun outcome = runProgram(LRC2TXT, arguments, work, root.path(), setting);
         EXPECT_FALSE(outcome.signalled) << "lrc2txt ended by a signal";
         return outcome;
@@ -120,6 +124,67 @@ TEST_F(Lrc2txtHardship, aResultForAClosedStandardOutputFailsAndTheOthersStandWho
     EXPECT_NE(closed.err.find("标准输出: 无法写入"), std::string::npos);
     EXPECT_NE(closed.err.find("失败 1 个"), std::string::npos);
     EXPECT_EQ(differing(results("."), expected), std::set<std::string> {});
+}
+
+// The JSON form is written a problem at a time: a file of a hundred thousand problems is checked
+// in the memory that the text form takes, where the document built whole took more than twice as
+// much, and the layout is that of the document written whole, indented by two.
+TEST_F(Lrc2txtHardship, theJsonFormOfManyProblemsTakesNoMoreMemoryThanTheText)
+{
+    if (underAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer cannot run under a limit on the address space";
+    constexpr std::size_t problems = 100'000;
+    std::string lyric;
+    for (std::size_t k = 0; k < problems; ++k)
+        lyric += "[00:36.xx]\n";
+    put("many.lrc", lyric);
+    put("good.lrc", "[00:01.00]good\n");
+    constexpr rlim_t limit = rlim_t {180} << 20;
+    const ProgramRun text = run({"--check", "many.lrc", "good.lrc"}, {}, {}, limit);
+    EXPECT_EQ(text.status, 1) << text.err;
+    const ProgramRun json =
+        run({"--check", "--format", "json", "many.lrc", "good.lrc"}, {}, {}, limit);
+    ASSERT_EQ(json.status, 1) << json.err;
+    // Every problem is there, and the document closes: its layout is tried below on small files.
+    const auto count = [](const std::string &bytes, std::string_view what) {
+        std::size_t found = 0;
+        for (std::size_t at = bytes.find(what); at != std::string::npos;
+             at = bytes.find(what, at + what.size()))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count(json.out, "\"rule\": \"malformed-tag\""), problems);
+    EXPECT_TRUE(json.out.starts_with("[\n  {\n    \"path\": \"many.lrc\""));
+    EXPECT_TRUE(json.out.ends_with("\"path\": \"good.lrc\",\n    \"encoding\": \"utf-8\",\n"
+                                   "    \"problems\": []\n  }\n]\n"));
+    EXPECT_EQ(count(text.out, "many.lrc:"), problems);
+}
+
+// Whatever the inputs, the JSON document is laid out as one written whole: no file, files without
+// problems, a file that cannot be read among others, names that need escaping.
+TEST_F(Lrc2txtHardship, theJsonFormIsLaidOutAsADocumentWrittenWhole)
+{
+    put("a.lrc", "[ti:x]\n[00:75.00]b<00:01.00>c\nxx[00:02.00]d\n");
+    put("good.lrc", "[00:01.00]ok\n");
+    put("q\"uote\\.lrc", "[00:01.00]\x1B\n[0x:00]\n");
+    struct Row
+    {
+        const char *name;
+        std::vector<std::string> paths;
+    };
+    for (const Row &row : {Row {"no file", {"missing.lrc"}}, Row {"one good", {"good.lrc"}},
+                           Row {"one with problems", {"a.lrc"}},
+                           Row {"several", {"a.lrc", "missing.lrc", "good.lrc", "q\"uote\\.lrc"}},
+                           Row {"a folder", {"."}}}) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> arguments {"--check", "--format", "json"};
+        arguments.insert(arguments.end(), row.paths.begin(), row.paths.end());
+        const ProgramRun checked = run(arguments);
+        const nlohmann::ordered_json document =
+            nlohmann::ordered_json::parse(checked.out, nullptr, false);
+        ASSERT_FALSE(document.is_discarded()) << checked.out;
+        EXPECT_EQ(checked.out, document.dump(2) + "\n");
+    }
 }
 
 } // namespace

@@ -18,17 +18,24 @@ namespace quillamy::files {
 namespace detail {
 
 // The mask is read, not set and set back, which would race with other threads creating files
-// meanwhile.
+// meanwhile. Only where /proc is missing (a container or chroot without it) is it set and set
+// back, to the strictest mask in between: a file another thread creates in that moment gets
+// fewer permissions rather than more, and the files written here get theirs from this mode.
 mode_t newFileMode()
 {
-    mode_t mask = 022;
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("Umask:")) {
-            mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-            break;
-        }
+        if (line.starts_with("Umask:"))
+            return static_cast<mode_t>(
+                0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8)));
     }
+    // Once, so that no two threads set it at the same time and one takes the other's for the
+    // process's.
+    static const mode_t mask = [] {
+        const mode_t given = ::umask(077);
+        ::umask(given);
+        return given;
+    }();
     return static_cast<mode_t>(0666 & ~mask);
 }
 

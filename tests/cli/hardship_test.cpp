@@ -187,4 +187,36 @@ TEST_F(Lrc2txtHardship, theJsonFormIsLaidOutAsADocumentWrittenWhole)
     }
 }
 
+// Without /proc (a container or a chroot) the unnamed temporary file cannot be given a name, and
+// the named kind takes its place; the creation mask, which /proc tells otherwise, still counts.
+TEST_F(Lrc2txtHardship, writesResultsWithoutProc)
+{
+    const ProgramRun probe =
+        runProgram("/bin/sh", {"-c", "exec unshare -m sh -c 'mount -t tmpfs none /proc'"}, work,
+                   root.path(), {});
+    if (probe.status != 0)
+        GTEST_SKIP() << "this machine cannot mount in a namespace of its own: " << probe.err;
+    put("song.lrc", "[00:01.00]one\n");
+    put("in/a.lrc", "[00:02.00]two\n");
+    put("in/b.lrc", "[00:03.00]three\n");
+    const ProgramRun run = runProgram(
+        "/bin/sh",
+        {"-c",
+         "exec unshare -m sh -c 'mount -t tmpfs none /proc && test ! -e /proc/self && umask 027 && "
+         "exec \"$0\" song.lrc -o out in' \"$0\"",
+         LRC2TXT},
+        work, root.path(), {});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "lrc2txt: 共 3 个文件：已转换 3 个（其中有报错 0 个），失败 0 个\n");
+    EXPECT_EQ(filesBelow(work),
+              (std::set<std::string> {"song.lrc", "out/song.txt", "in/a.lrc", "in/b.lrc",
+                                      "out/a.txt", "out/b.txt"}));
+    EXPECT_EQ(readBytes(work / "out" / "song.txt"), "one\r\n\r\n");
+    EXPECT_EQ(readBytes(work / "out" / "b.txt"), "three\r\n\r\n");
+    for (const char *name : {"out/song.txt", "out/a.txt", "out/b.txt"})
+        EXPECT_EQ(fs::status(work / name).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+            << name;
+}
+
 } // namespace

@@ -208,6 +208,13 @@ struct Job
     Done &done;
 };
 
+// What the system refused, in the user's words rather than the library's.
+std::string systemFailure(const std::system_error &error)
+{
+    const int code = error.code().value();
+    return code == EAGAIN ? "系统资源暂时不足" : files::describeError(code);
+}
+
 // The processors this process may run on.
 std::size_t processorCount()
 {
@@ -238,11 +245,14 @@ public:
         // arenas of their own, which would hold on to it.
         if (threads == 1)
             mallopt(M_ARENA_MAX, 1);
-        // The processors that the batch leaves over go to the conversion of each large file.
+        // The processors that the batch leaves over go to the conversion of each large file, never
+        // more than there are: a thread beyond them only takes memory for a part of its own.
         const std::size_t processors = options_.jobs != 0 ? options_.jobs : processorCount();
+        const std::size_t fileThreads =
+            std::clamp<std::size_t>(processors / threads, 1, processorCount());
         std::vector<conversion::Workspace> workspaces(threads);
         for (conversion::Workspace &workspace : workspaces)
-            workspace.setParallelism({.threads = std::max<std::size_t>(1, processors / threads)});
+            workspace.setParallelism({.threads = fileThreads});
         std::vector<Done> done(inputs_.size());
         if (!inputs_.empty())
             reporter_.progress(0, inputs_.size());
@@ -296,6 +306,8 @@ private:
             convertOne(job, input);
         } catch (const std::bad_alloc &) {
             failure("内存不足");
+        } catch (const std::system_error &error) {
+            failure(systemFailure(error));
         } catch (const std::exception &error) {
             failure(error.what());
         }
@@ -543,6 +555,8 @@ int convertAll(const Options &options)
         return Batch(options).run();
     } catch (const std::bad_alloc &) {
         (void)files::writeAll(standardError, "lrc2txt: 内存不足，转换中止\n");
+    } catch (const std::system_error &error) {
+        (void)files::writeAll(standardError, "lrc2txt: 转换中止：" + systemFailure(error) + "\n");
     } catch (const std::exception &error) {
         (void)files::writeAll(standardError,
                               "lrc2txt: 转换中止：" + std::string(error.what()) + "\n");

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -185,6 +186,29 @@ TEST_F(Lrc2txtHardship, theJsonFormIsLaidOutAsADocumentWrittenWhole)
         ASSERT_FALSE(document.is_discarded()) << checked.out;
         EXPECT_EQ(checked.out, document.dump(2) + "\n");
     }
+}
+
+// A lone large file is split over no more threads than there are processors, and over the ones
+// the system grants where it grants fewer: -j 999 under a limit on the address space, which 999
+// threads' stacks would pass, converts it as one thread does.
+TEST_F(Lrc2txtHardship, aLoneLargeFileTakesTheThreadsItCanHave)
+{
+    if (underAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer cannot run under a limit on the address space";
+    // Beyond 4 Mi characters, from which the conversion is split.
+    std::string lyric = "[ti:big]\n";
+    for (int k = 0; k < 200'000; ++k) {
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "[%02d:%02d.%02d]", k / 6000 % 100, k / 100 % 60, k % 100);
+        lyric += tag + std::string("line ") + std::to_string(k) + " of the song\n";
+    }
+    put("big.lrc", lyric);
+    const ProgramRun one = run({"-j", "1", "-o", "one", "big.lrc"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    const ProgramRun many = run({"-j", "999", "-o", "many", "big.lrc"}, {}, {}, rlim_t {1} << 30);
+    EXPECT_EQ(many.status, 0) << many.err;
+    EXPECT_EQ(many.err, "");
+    EXPECT_TRUE(readBytes(work / "many" / "big.txt") == readBytes(work / "one" / "big.txt"));
 }
 
 // Without /proc (a container or a chroot) the unnamed temporary file cannot be given a name, and

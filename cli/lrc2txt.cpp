@@ -1,6 +1,7 @@
 #include "cli/lrc2txt.h"
 
 #include "cli/check.h"
+#include "cli/heldlines.h"
 #include "cli/jobs.h"
 #include "conversion/report.h"
 #include "conversion/workspace.h"
@@ -87,7 +88,7 @@ class Reporter
 public:
     explicit Reporter(bool onTerminal) : terminal_(onTerminal) { }
     // A reporter that gathers its lines in `lines`.
-    explicit Reporter(std::string &lines) : terminal_(false), gathered_(&lines) { }
+    explicit Reporter(HeldLines &lines) : terminal_(false), gathered_(&lines) { }
     // A reporter that writes through `batch`, for a conversion in the batch's own order.
     explicit Reporter(Reporter &batch) : terminal_(false), forwarded_(&batch) { }
 
@@ -184,7 +185,7 @@ private:
 
     bool terminal_;
     bool progressShown_ = false;
-    std::string *gathered_ = nullptr;
+    HeldLines *gathered_ = nullptr;
     Reporter *forwarded_ = nullptr;
 };
 
@@ -192,7 +193,7 @@ private:
 // counts.
 struct Done
 {
-    std::string report;
+    HeldLines report;
     std::string readIn; // "NAME：按 CODEPAGE 读取" for a code page other than the usual two
     std::string codePage; // that code page
     std::size_t converted = 0;
@@ -256,17 +257,21 @@ public:
         std::vector<Done> done(inputs_.size());
         if (!inputs_.empty())
             reporter_.progress(0, inputs_.size());
+        std::size_t released = 0; // the inputs whose lines are written
         runInOrder(
             threads, inputs_.size(), inputChains,
             [&](std::size_t k, std::size_t worker) {
-                // One conversion at a time reports at once, so that the problems of a large file
-                // are written as they are formatted rather than held.
-                Job job {threads == 1 ? Reporter(reporter_) : Reporter(done[k].report),
+                // One conversion at a time reports at once when its turn has come, so that the
+                // problems of a large file are written as they are formatted rather than held;
+                // one taken early for its chain (a result name shared with a later input) waits.
+                const bool atOnce = threads == 1 && k == released;
+                Job job {atOnce ? Reporter(reporter_) : Reporter(done[k].report),
                          workspaces[worker], done[k]};
                 convertEach(job, inputs_[k]);
             },
             [&](std::size_t k) {
-                reporter_.lines(done[k].report);
+                released = k + 1;
+                done[k].report.release([this](std::string_view piece) { reporter_.lines(piece); });
                 if (!done[k].readIn.empty()) {
                     reporter_.progress(k, inputs_.size(), done[k].readIn);
                     countCodePage(done[k].codePage);

@@ -188,6 +188,39 @@ TEST_F(Lrc2txtHardship, theJsonFormIsLaidOutAsADocumentWrittenWhole)
     }
 }
 
+// Reports that wait for the ones before them are held in a temporary file beyond a bound: with
+// several threads, standard error is what one thread writes, in the order of the command line,
+// also where two inputs share a result name and one is taken up before an input between them.
+TEST_F(Lrc2txtHardship, standardErrorFollowsTheCommandLineWhateverWaits)
+{
+    // Beyond the 4 MiB that a waiting report keeps in memory.
+    put("a.lrc", lyricWithProblems(50'000));
+    put("x.lrc", lyricWithProblems(60'000));
+    put("b.lrc", lyricWithProblems(3));
+    put("a.LRC", lyricWithProblems(2));
+    const std::vector<std::string> inputs {"a.lrc", "x.lrc", "a.LRC", "b.lrc"};
+    std::vector<std::string> expected;
+    for (const char *jobs : {"1", "2", "4"}) {
+        SCOPED_TRACE(jobs);
+        fs::remove_all(work / "out");
+        std::vector<std::string> arguments {"-j", jobs, "-o", "out"};
+        arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+        const ProgramRun converted = run(arguments);
+        EXPECT_EQ(converted.status, 2);
+        // The inputs' first lines in the order of the command line.
+        std::vector<std::size_t> firsts;
+        for (const std::string &input : inputs) {
+            firsts.push_back(converted.err.find(input + ": "));
+            EXPECT_NE(firsts.back(), std::string::npos) << input;
+        }
+        EXPECT_TRUE(std::is_sorted(firsts.begin(), firsts.end())) << converted.err.substr(0, 200);
+        if (expected.empty())
+            expected.push_back(converted.err);
+        else
+            EXPECT_TRUE(converted.err == expected.front());
+    }
+}
+
 // A lone large file is split over no more threads than there are processors, and over the ones
 // the system grants where it grants fewer: -j 999 under a limit on the address space, which 999
 // threads' stacks would pass, converts it as one thread does.

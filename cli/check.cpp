@@ -1,5 +1,6 @@
 #include "cli/check.h"
 
+#include "cli/terminaltext.h"
 #include "conversion/lint.h"
 #include "conversion/workspace.h"
 #include "platform/files/textcodec.h"
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -49,9 +51,12 @@ std::string_view severityName(Severity severity)
     return severity == Severity::error ? "error" : "warning";
 }
 
+// A line for standard error; on a terminal, with its control characters shown as \xNN.
 void tell(std::string_view line)
 {
-    (void)files::writeAll(standardError, std::string(line) + "\n");
+    static const bool terminal = ::isatty(standardError) == 1;
+    (void)files::writeAll(standardError,
+                          (terminal ? shownOnTerminal(line, false) : std::string(line)) + "\n");
 }
 
 // One checked input: the path as the command line named it ("-" for standard input), the code
@@ -139,7 +144,8 @@ public:
                 writeJson(*file, checked_ == 1);
             else
                 for (const Finding &finding : file->findings)
-                    write(asText(*file, finding));
+                    write(terminal_ ? shownOnTerminal(asText(*file, finding), true)
+                                    : asText(*file, finding));
             // Its findings go before the next file is checked.
             file.reset();
             flush();
@@ -267,6 +273,8 @@ private:
     std::size_t warnings_ = 0;
     bool writeFailed_ = false;
     std::string pending_; // written to standard output a piece at a time
+    // The text form on a terminal shows control characters as \xNN; JSON escapes them itself.
+    bool terminal_ = ::isatty(standardOutput) == 1;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "cli/check.h"
 #include "cli/heldlines.h"
 #include "cli/jobs.h"
+#include "cli/terminaltext.h"
 #include "conversion/report.h"
 #include "conversion/workspace.h"
 #include "output/resultfile.h"
@@ -145,42 +146,11 @@ private:
     // screen or forge a line: each is shown as \xNN instead. Elsewhere the bytes stay as they are.
     [[nodiscard]] std::string shown(std::string_view text) const
     {
-        if (!terminal_)
-            return std::string(text);
-        std::string escaped;
-        escaped.reserve(text.size());
-        for (std::size_t k = 0; k < text.size(); ++k) {
-            const auto byte = static_cast<unsigned char>(text[k]);
-            // C1 controls, U+0080 to U+009F, are C2 80 to C2 9F in UTF-8.
-            const bool c1 = byte == 0xC2 && k + 1 < text.size() &&
-                static_cast<unsigned char>(text[k + 1]) >= 0x80 &&
-                static_cast<unsigned char>(text[k + 1]) <= 0x9F;
-            if (byte >= 0x20 && byte != 0x7F && !c1) {
-                escaped.push_back(text[k]);
-                continue;
-            }
-            const auto hex = [&escaped](unsigned char value) {
-                static constexpr std::string_view digits = "0123456789ABCDEF";
-                escaped.append("\\x").push_back(digits[value >> 4]);
-                escaped.push_back(digits[value & 0xF]);
-            };
-            hex(byte);
-            if (c1)
-                hex(static_cast<unsigned char>(text[++k]));
-        }
-        return escaped;
+        return terminal_ ? shownOnTerminal(text, false) : std::string(text);
     }
-    [[nodiscard]] std::string shownLines(std::string_view text) const
+    [[nodiscard]] static std::string shownLines(std::string_view text)
     {
-        std::string escaped;
-        for (std::size_t start = 0; start < text.size();) {
-            const std::size_t end = std::min(text.find('\n', start), text.size());
-            escaped += shown(text.substr(start, end - start));
-            if (end < text.size())
-                escaped.push_back('\n');
-            start = end + 1;
-        }
-        return escaped;
+        return shownOnTerminal(text, true);
     }
 
     bool terminal_;

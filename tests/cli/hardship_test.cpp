@@ -221,6 +221,38 @@ TEST_F(Lrc2txtHardship, standardErrorFollowsTheCommandLineWhateverWaits)
     }
 }
 
+// --check on a terminal shows the control characters of names and lyric text as \xNN, on standard
+// output and on standard error, as the converter does; into a file or a pipe, and in JSON, which
+// escapes them itself, the bytes stay as they are.
+TEST_F(Lrc2txtHardship, theCheckShowsControlCharactersOnATerminalOnly)
+{
+    put("bell\a.lrc", "[00:01.00]\x1B[2Jclear\n[0\x1B:00]x\n");
+    put("e\x1B.lrc", "[00:01.00]fine\n");
+    const auto onTerminal = [&](const std::string &arguments) {
+        RunSetting setting;
+        setting.terminal = true;
+        // Standard output goes to the terminal of standard error.
+        return runProgram("/bin/sh", {"-c", "exec \"$0\" " + arguments + " 1>&2", LRC2TXT}, work,
+                          root.path(), setting);
+    };
+    const ProgramRun text = onTerminal("--check 'bell\a.lrc' 'e\x1B.lrc' missing\x07.lrc");
+    EXPECT_EQ(text.status, 2);
+    EXPECT_EQ(text.err.find('\x1B'), std::string::npos) << text.err;
+    EXPECT_EQ(text.err.find('\a'), std::string::npos) << text.err;
+    EXPECT_NE(text.err.find("bell\\x07.lrc:2:1: error: 正文第2行第1个时间标记[0\\x1B:00]"),
+              std::string::npos)
+        << text.err;
+    EXPECT_NE(text.err.find("missing\\x07.lrc: 无法读取"), std::string::npos) << text.err;
+
+    const ProgramRun file = run({"--check", "bell\a.lrc", "missing\x07.lrc"});
+    EXPECT_NE(file.out.find("bell\a.lrc:2:1: error: 正文第2行第1个时间标记[0\x1B:00]"),
+              std::string::npos)
+        << file.out;
+    EXPECT_NE(file.err.find("missing\x07.lrc: 无法读取"), std::string::npos) << file.err;
+    const ProgramRun json = onTerminal("--check --format json 'bell\a.lrc'");
+    EXPECT_NE(json.err.find("\"path\": \"bell\\u0007.lrc\""), std::string::npos) << json.err;
+}
+
 // A lone large file is split over no more threads than there are processors, and over the ones
 // the system grants where it grants fewer: -j 999 under a limit on the address space, which 999
 // threads' stacks would pass, converts it as one thread does.

@@ -73,9 +73,14 @@ Outcome<ReplacingFile> ReplacingFile::open(const std::filesystem::path &path,
     const bool replacing = ::stat(path.c_str(), &existing) == 0;
     if (replacing && S_ISDIR(existing.st_mode))
         return failWith(EISDIR);
-    // Only the permission bits of one's own file carry over: set-id bits never do.
-    mode_t mode = replacing && existing.st_uid == ::geteuid() ? (existing.st_mode & 0777)
-                                                              : detail::newFileMode();
+    // Only the permission bits of one's own file carry over: set-id bits never do. A link in
+    // the place is what the rename replaces, not the file it points to, whose bits say nothing
+    // of the new file.
+    struct stat entry
+    { };
+    const bool link = ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
+    mode_t mode = replacing && !link && existing.st_uid == ::geteuid() ? (existing.st_mode & 0777)
+                                                                       : detail::newFileMode();
     if (permissions == Permissions::keptReadable)
         mode |= S_IRUSR | S_IWUSR;
     ReplacingFile file(path, mode);

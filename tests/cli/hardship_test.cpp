@@ -253,6 +253,26 @@ TEST_F(Lrc2txtHardship, theCheckShowsControlCharactersOnATerminalOnly)
     EXPECT_NE(json.err.find("\"path\": \"bell\\u0007.lrc\""), std::string::npos) << json.err;
 }
 
+// A result that replaces a link is a new file: its permission bits come from the creation mask,
+// not from the file the link pointed to, which stays as it was.
+TEST_F(Lrc2txtHardship, aResultInPlaceOfALinkTakesTheMasksPermissions)
+{
+    put("song.lrc", "[00:01.00]one\n");
+    put("open.txt", "older\n");
+    fs::permissions(work / "open.txt", fs::perms::all);
+    fs::create_symlink("open.txt", work / "song.txt");
+    const ProgramRun converted = runProgram(
+        "/bin/sh", {"-c", "umask 022 && exec \"$0\" song.lrc", LRC2TXT}, work, root.path(), {});
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    EXPECT_FALSE(fs::is_symlink(work / "song.txt"));
+    EXPECT_EQ(fs::status(work / "song.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
+    EXPECT_EQ(readBytes(work / "song.txt"), "one\r\n\r\n");
+    EXPECT_EQ(readBytes(work / "open.txt"), "older\n");
+    EXPECT_EQ(fs::status(work / "open.txt").permissions(), fs::perms::all);
+}
+
 // A lone large file is split over no more threads than there are processors, and over the ones
 // the system grants where it grants fewer: -j 999 under a limit on the address space, which 999
 // threads' stacks would pass, converts it as one thread does.

@@ -273,6 +273,41 @@ TEST_F(Lrc2txtHardship, aResultInPlaceOfALinkTakesTheMasksPermissions)
     EXPECT_EQ(fs::status(work / "open.txt").permissions(), fs::perms::all);
 }
 
+// A lone UTF-16 surrogate, which becomes U+FFFD in the result, is counted with the bytes that
+// did not decode, by the converter and by the check; a surrogate pair is not.
+TEST_F(Lrc2txtHardship, loneSurrogatesAreToldAsBytesThatDidNotDecode)
+{
+    // "[00:01.00]a", a lone high surrogate, "b", a line end; "[00:02.00]", a pair, a lone low
+    // surrogate, "c", in UTF-16LE behind its mark.
+    const auto utf16le = [](std::string_view ascii) {
+        std::string bytes;
+        for (const char c : ascii)
+            bytes += std::string {c, '\0'};
+        return bytes;
+    };
+    const std::string pair("\x3D\xD8\x00\xDE", 4);
+    put("lone.lrc",
+        "\xFF\xFE" + utf16le("[00:01.00]a") + std::string("\x00\xD8", 2) +
+            utf16le("b\n[00:02.00]") + pair + "\x01\xDC" + utf16le("c\n"));
+    put("pair.lrc", "\xFF\xFE" + utf16le("[00:01.00]") + pair + utf16le("\n"));
+    const ProgramRun converted = run({"-o", "out", "lone.lrc", "pair.lrc"});
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    EXPECT_NE(
+        converted.err.find("lrc2txt: lone.lrc: 警告：第1行起有无法按 UTF-16LE 解码的字节，共 2 "
+                           "处，已换成“\uFFFD”\n"),
+        std::string::npos)
+        << converted.err;
+    EXPECT_EQ(converted.err.find("pair.lrc"), std::string::npos) << converted.err;
+    EXPECT_EQ(readBytes(work / "out" / "lone.txt"),
+              "a\x84\x31\xA4\x37"
+              "b\r\n\x94\x39\xFC\x36\x84\x31\xA4\x37"
+              "c\r\n\r\n");
+    const ProgramRun checked = run({"--check", "lone.lrc", "pair.lrc"});
+    EXPECT_NE(checked.out.find("lone.lrc:1:12: warning: 有2处字节无法解码"), std::string::npos)
+        << checked.out;
+    EXPECT_EQ(checked.out.find("pair.lrc:1:11: warning: 有"), std::string::npos) << checked.out;
+}
+
 // A lone large file is split over no more threads than there are processors, and over the ones
 // the system grants where it grants fewer: -j 999 under a limit on the address space, which 999
 // threads' stacks would pass, converts it as one thread does.

@@ -308,6 +308,33 @@ TEST_F(Lrc2txtHardship, loneSurrogatesAreToldAsBytesThatDidNotDecode)
     EXPECT_EQ(checked.out.find("pair.lrc:1:11: warning: 有"), std::string::npos) << checked.out;
 }
 
+// Standard input can be read once, by whichever of its names: two of them are refused as "- -"
+// is, for converting and for the check, and one of them alone reads it.
+TEST_F(Lrc2txtHardship, everyNameOfStandardInputIsStandardInput)
+{
+    const std::string lyric = "[00:01.00]one\n";
+    for (const std::vector<std::string> &names : {std::vector<std::string> {"-", "-"},
+                                                  {"-", "/dev/stdin"},
+                                                  {"/dev/stdin", "/dev/fd/0"},
+                                                  {"/proc/self/fd/0", "-"},
+                                                  {"/dev//stdin", "/dev/./fd/0"}}) {
+        SCOPED_TRACE(names[0] + " " + names[1]);
+        for (const bool check : {false, true}) {
+            std::vector<std::string> arguments = names;
+            if (check)
+                arguments.insert(arguments.begin(), "--check");
+            const ProgramRun refused = run(arguments, lyric);
+            EXPECT_EQ(refused.status, 2);
+            EXPECT_EQ(refused.out, "");
+            EXPECT_EQ(refused.err,
+                      "lrc2txt: 标准输入（“-”）只能读取一次（用法见“lrc2txt --help”）\n");
+        }
+        const ProgramRun alone = run({names[1]}, lyric);
+        EXPECT_EQ(alone.status, 0) << alone.err;
+        EXPECT_EQ(alone.out, "one\r\n\r\n");
+    }
+}
+
 // A lone large file is split over no more threads than there are processors, and over the ones
 // the system grants where it grants fewer: -j 999 under a limit on the address space, which 999
 // threads' stacks would pass, converts it as one thread does.

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -87,6 +88,35 @@ std::string jsonString(std::string_view text)
 {
     return nlohmann::ordered_json(text).dump(-1, ' ', false,
                                              nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// Whether `text` is valid UTF-8, which a JSON string can carry as it is.
+bool isUtf8(std::string_view text)
+{
+    try {
+        (void)nlohmann::ordered_json(text).dump();
+        return true;
+    } catch (const nlohmann::ordered_json::type_error &) {
+        return false;
+    }
+}
+
+// `bytes` in base64, so that a path that is not UTF-8 reaches a script whole.
+std::string base64(std::string_view bytes)
+{
+    static constexpr std::string_view digits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string encoded;
+    for (std::size_t k = 0; k < bytes.size(); k += 3) {
+        const std::size_t left = std::min<std::size_t>(3, bytes.size() - k);
+        std::uint32_t group = 0;
+        for (std::size_t j = 0; j < 3; ++j)
+            group = group << 8 |
+                (j < left ? static_cast<unsigned char>(bytes[k + j]) : std::uint32_t {0});
+        for (std::size_t j = 0; j < 4; ++j)
+            encoded.push_back(j <= left ? digits[group >> (18 - 6 * j) & 0x3F] : '=');
+    }
+    return encoded;
 }
 
 // One problem of the JSON document, laid out as a whole document indented by two would be, at
@@ -227,10 +257,11 @@ private:
         write(first ? "\n" : ",\n");
         write("  {\n"
               "    \"path\": " +
-              jsonString(file.path) +
-              ",\n"
-              "    \"encoding\": " +
-              jsonString(file.encoding) + ",\n");
+              jsonString(file.path) + ",\n");
+        // A path that is not UTF-8 carries U+FFFD in "path"; its bytes come whole beside it.
+        if (!isUtf8(file.path))
+            write("    \"path_base64\": " + jsonString(base64(file.path)) + ",\n");
+        write("    \"encoding\": " + jsonString(file.encoding) + ",\n");
         if (file.findings.empty()) {
             write("    \"problems\": []\n  }");
             return;

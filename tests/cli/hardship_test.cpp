@@ -335,6 +335,41 @@ TEST_F(Lrc2txtHardship, everyNameOfStandardInputIsStandardInput)
     }
 }
 
+// A JSON path with bytes that are not UTF-8 carries U+FFFD, and its bytes whole in base64 beside
+// it; a path in UTF-8 has no second field.
+TEST_F(Lrc2txtHardship, aJsonPathThatIsNotUtf8ComesWholeInBase64Too)
+{
+    struct Row
+    {
+        const char *name;
+        std::string path;
+        std::string base64; // empty when the field is absent
+    };
+    const Row rows[] = {
+        {"one padding", "\xFF.lrc", "/y5scmM="},
+        {"no padding", "a\xFF.lrc", "Yf8ubHJj"},
+        {"two paddings", "ab\xFF.lrc", "YWL/LmxyYw=="},
+        {"UTF-8", "晴天.lrc", ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        put(row.path, "[00:01.00]x\n");
+        const ProgramRun checked = run({"--check", "--format", "json", row.path});
+        EXPECT_EQ(checked.status, 0) << checked.err;
+        const nlohmann::ordered_json document =
+            nlohmann::ordered_json::parse(checked.out, nullptr, false);
+        ASSERT_FALSE(document.is_discarded()) << checked.out;
+        ASSERT_EQ(document.size(), 1u);
+        if (row.base64.empty()) {
+            EXPECT_EQ(document[0].at("path"), row.path);
+            EXPECT_FALSE(document[0].contains("path_base64"));
+        } else {
+            EXPECT_NE(document[0].at("path").get<std::string>().find("\uFFFD"), std::string::npos);
+            EXPECT_EQ(document[0].value("path_base64", ""), row.base64);
+        }
+    }
+}
+
 // A lone large file is split over no more threads than there are processors, and over the ones
 // the system grants where it grants fewer: -j 999 under a limit on the address space, which 999
 // threads' stacks would pass, converts it as one thread does.

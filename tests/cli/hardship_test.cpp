@@ -397,6 +397,8 @@ TEST_F(Lrc2txtHardship, aLoneLargeFileTakesTheThreadsItCanHave)
 // the named kind takes its place; the creation mask, which /proc tells otherwise, still counts.
 TEST_F(Lrc2txtHardship, writesResultsWithoutProc)
 {
+    if (underAddressSanitizer)
+        GTEST_SKIP() << "the sanitizers' runtime reads /proc itself";
     const ProgramRun probe =
         runProgram("/bin/sh", {"-c", "exec unshare -m sh -c 'mount -t tmpfs none /proc'"}, work,
                    root.path(), {});

@@ -202,12 +202,9 @@ private:
     {
         road::Sources sources(
             options_.recursive ? road::Depth::subfolders : road::Depth::folderOnly,
-            {.unreadablePath =
-                 [this](const fs::path &path, int reason) {
-                     tell("lrc2txt: " + path.string() + ": 无法读取：" +
-                          files::describeError(reason));
-                     ++unreadable_;
-                 },
+            // A path that cannot be examined is told when its turn to be read comes, in the
+            // order of the command line.
+            {.unreadablePath = {},
              .unreadableFolder =
                  [this](const fs::path &folder, int reason) {
                      tell("lrc2txt: " + folder.string() + ": 无法读取目录：" +
@@ -225,8 +222,8 @@ private:
     // Checks one input; whatever keeps it from being read or checked is told, and counted.
     std::optional<CheckedFile> checkEach(const road::Source &input)
     {
-        // Standard input is "-", however the command line named it.
-        const std::string path = input.isStandardInput() ? "-" : input.path.string();
+        // As the command line named it, standard input too.
+        const std::string path = input.path.string();
         const auto failure = [&](std::string_view what) {
             tell("lrc2txt: " + path + ": " + std::string(what));
             ++unreadable_;

@@ -5,7 +5,11 @@
 // clearing those pages one fault at a time was a third of the whole run. The system gives huge
 // pages only to memory that asks for them, so every block from a few megabytes on asks as soon as
 // it is taken, before anything is written to it. The replacement is the executable's alone: the
-// library that the tests link keeps the standard allocation.
+// library that the tests link keeps the standard allocation. Sanitizer builds leave this file out
+// (cli/CMakeLists.txt): a sanitizer's runtime defines these operators itself, to follow every
+// block. Clang's ThreadSanitizer runtime is linked into the program whole, and its operators
+// clash with these at link time; where a runtime's give way, these would hide from it which
+// form gave a block back.
 
 #include <cstddef>
 #include <cstdint>
@@ -49,8 +53,8 @@ void *operator new(std::size_t size)
 }
 
 // Every other form that takes or gives back memory without a stricter alignment is replaced
-// too, so that each pair meets in the same place whatever the runtime (a sanitizer's among them)
-// would give for the forms left out.
+// too, so that a block taken by one form and given back by another always meets the same
+// allocator, whatever the standard library would give for the forms left out.
 void *operator new[](std::size_t size)
 {
     return ::operator new(size);

@@ -29,7 +29,6 @@
 #include <set>
 #include <string>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -205,6 +204,8 @@ public:
 
     int run()
     {
+        if (options_.translationFile && !readTranslationFile())
+            return someFailed;
         expand();
         if (options_.outputDir)
             makeOutputDir(*options_.outputDir);
@@ -269,6 +270,21 @@ public:
     }
 
 private:
+    // Reads the file of translations once for every input, as an input is read; a file that
+    // cannot be read converts nothing.
+    bool readTranslationFile()
+    {
+        const Source source = Source::file(*options_.translationFile);
+        files::Outcome<files::DecodedText> text =
+            road::read(source, {options_.inputEncoding, options_.maxSize, {}});
+        if (!text) {
+            reporter_.error(source.name(), "无法读取译文文件：" + text.error().reason);
+            return false;
+        }
+        translationText_ = std::move(text->text);
+        return true;
+    }
+
     // Converts one input; whatever goes wrong with it (a code page that the system cannot
     // convert, memory that runs out) is told, and the batch goes on with the next.
     void convertEach(Job &job, const Source &input)
@@ -344,7 +360,11 @@ private:
         // go back to the system before the conversion's tables, blocks of their own, are made.
         if (job.workspace.parallelism().splits(lyric->text.size()))
             (void)malloc_trim(0);
-        road::convert(job.workspace, std::move(lyric->text), {.wordTimes = options_.wordTimes});
+        road::convert(job.workspace, std::move(lyric->text),
+                      {.wordTimes = options_.wordTimes,
+                       .translations = options_.translations,
+                       .dropCredits = options_.dropCredits,
+                       .translationFile = translationText_});
         const conversion::ProblemLog &problems = job.workspace.problems();
         const bool hasProblems = problems.wrongcount() > 0;
         if (hasProblems)
@@ -354,6 +374,15 @@ private:
         ++job.done.converted;
         if (hasProblems)
             ++job.done.withProblems;
+    }
+
+    // The other code page that came close to the detected one, for the line of -v: "（X
+    // 也相差无几）".
+    static std::string closeCodePage(const files::DecodedText &lyric)
+    {
+        if (!lyric.alternative)
+            return {};
+        return "（" + std::string(files::displayName(*lyric.alternative)) + " 也相差无几）";
     }
 
     // The code page `lyric` was read in: on the progress line and in the summary when it is
@@ -368,7 +397,7 @@ private:
             job.done.codePage = codePage;
         }
         if (options_.verbose)
-            job.reporter.line(readIn);
+            job.reporter.line(readIn + closeCodePage(lyric));
         if (lyric.undecodable > 0) {
             job.reporter.error(name,
                                "警告：第" + std::to_string(road::firstUndecodableLine(lyric)) +
@@ -505,6 +534,7 @@ private:
     }
 
     const Options &options_;
+    std::u16string translationText_; // of --translation-file, read before the inputs
     Reporter reporter_;
     std::mutex writtenMutex_; // guards writtenIds_ and writtenFolders_, which the threads share
     std::set<fs::path> writtenFolders_; // folders that results were put in

@@ -29,6 +29,19 @@ std::optional<CheckFormat> formatNamed(std::string_view name)
     return std::nullopt;
 }
 
+std::optional<conversion::Translations> translationsNamed(std::string_view name)
+{
+    if (name == "keep")
+        return conversion::Translations::keep;
+    if (name == "original")
+        return conversion::Translations::original;
+    if (name == "translation")
+        return conversion::Translations::translation;
+    if (name == "both")
+        return conversion::Translations::both;
+    return std::nullopt;
+}
+
 // A number of one or more in at most `digits` plain decimal digits.
 std::optional<std::uint64_t> positiveNumber(std::string_view text, std::size_t digits)
 {
@@ -104,6 +117,7 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
             fail("无法识别输入编码" + quoted(name) + "：ICU 没有这个名称的编码");
     };
     bool optionsEnded = false;
+    bool translationChosen = false; // --translation was given
     for (std::size_t k = 0; k < arguments.size(); ++k) {
         const std::string_view argument = arguments[k];
         const bool hasNext = k + 1 < arguments.size();
@@ -155,6 +169,35 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
                 options.action = Action::listRules;
         } else if (argument == "--strip-word-times") {
             options.wordTimes = conversion::WordTimes::strip;
+        } else if (argument == "--translation" || argument.starts_with("--translation=")) {
+            std::string_view name;
+            if (argument != "--translation") {
+                name = argument.substr(std::string_view("--translation=").size());
+            } else if (hasNext) {
+                name = arguments[++k];
+            } else {
+                fail("选项“--translation”缺少方式（keep、original、translation 或 both）");
+                continue;
+            }
+            if (const std::optional<conversion::Translations> mode = translationsNamed(name)) {
+                options.translations = *mode;
+                translationChosen = true;
+            } else
+                fail("不支持的译文方式" + quoted(name) +
+                     "，可用 keep、original、translation 或 both");
+        } else if (argument == "--translation-file" ||
+                   argument.starts_with("--translation-file=")) {
+            if (argument != "--translation-file")
+                options.translationFile =
+                    std::string(argument.substr(std::string_view("--translation-file=").size()));
+            else if (hasNext)
+                options.translationFile = std::string(arguments[++k]);
+            else
+                fail("选项“--translation-file”缺少译文文件");
+            if (options.translationFile && options.translationFile->empty())
+                fail("选项“--translation-file”的译文文件为空");
+        } else if (argument == "--drop-credits") {
+            options.dropCredits = true;
         } else if (argument == "--max-size" || argument.starts_with("--max-size=")) {
             std::string_view count;
             if (argument != "--max-size") {
@@ -240,6 +283,13 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
         fail("选项“--check”不写结果，不能与“-o”或“--stdout”同时使用");
     if (options.format && !options.check)
         fail("选项“--format”只能与“--check”一起使用");
+    if (options.translationFile && options.check)
+        fail("选项“--check”不转换，不能与“--translation-file”同时使用");
+    // A file of translations is merged to be chosen from: without a mode, both are kept.
+    if (options.translationFile && !translationChosen)
+        options.translations = conversion::Translations::both;
+    if (options.translationFile && options.translations == conversion::Translations::keep)
+        fail("选项“--translation-file”不能与“--translation keep”同时使用");
     if (options.paths.empty())
         fail("没有给出要转换的文件或目录");
     if (std::count_if(options.paths.begin(), options.paths.end(),
@@ -253,7 +303,8 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
 std::string helpText()
 {
     return R"(用法：lrc2txt [-o 目录] [--stdout] [--encoding gb18030|utf-8] [-e 编码] [-r] [-q] [-v]
-              [-j 数目] [--strip-word-times] [--max-size 字节数] 路径...
+              [-j 数目] [--strip-word-times] [--translation 方式]
+              [--translation-file 文件] [--drop-credits] [--max-size 字节数] 路径...
       lrc2txt --check [--format text|json] [-e 编码] [-r] 路径...
       lrc2txt --list-rules | --help | --version
 
@@ -276,6 +327,15 @@ std::string helpText()
   -q                  不列出每一处报错，只给出每个文件的报错数
   --strip-word-times  去掉结果歌词中的逐字时间标记（如“<00:01.50>”）；行首时间标记的切分
                       与检查照旧，按文件中原样的文字计算
+  --translation 方式  双语歌词中的原文与译文：keep（默认，照原样）、original（只要原文）、
+                      translation（有译文处只要译文）或 both（原文之后一行是译文）；同一时间
+                      的几行中第一行是原文，用别的文字写的是译文，同一文字的是合唱的另一句；
+                      “[tr:语言]”标明译文，“[tt]”逐字时间行去掉，紧跟在一行之后的无时间行是它
+                      的译文
+  --translation-file 文件
+                      把该歌词文件中带时间的行按时间并入每个歌词文件，作为译文，再按
+                      --translation 的方式（未给出时为 both）选取
+  --drop-credits      去掉开头的作词、作曲、编曲、制作人、演唱等行（如“作词 : 方文山”）
   -c, --check         只检查，不写结果文件：把每个文件的错误和警告按行、列顺序写到标准输出，
                       如“歌词.lrc:7:3: error: 说明”和“歌词.lrc:9:1: warning: 说明 [规则]”
   --format 格式       检查结果的格式：text（默认）或 json（一个数组，每个文件一个对象）

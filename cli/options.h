@@ -36,6 +36,10 @@ struct Options
     bool check = false; // -c, --check: no result file, the problems and warnings of each input
     std::optional<CheckFormat> format; // --format, for --check only
     conversion::WordTimes wordTimes = conversion::WordTimes::keep; // --strip-word-times
+    conversion::Translations translations = conversion::Translations::keep; // --translation
+    bool dropCredits = false; // --drop-credits
+    // --translation-file: a lyric file whose timed lines are the translations of every input's.
+    std::optional<std::filesystem::path> translationFile;
     std::uint64_t maxSize = files::defaultSizeLimit; // --max-size: standard input, growing files
     std::size_t jobs = 0; // -j N: files converted at once; 0 for one per processor
     std::vector<std::string> paths; // "-" stands for standard input

@@ -6,13 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 namespace quillamy::conversion {
 
 namespace {
 
-constexpr std::array<RuleInfo, 9> ruleTable {{
+constexpr std::array<RuleInfo, 18> ruleTable {{
     {Rule::textBeforeTag, "text-before-tag", Severity::error,
      u"时间标记前有空格以外的字符：该行（或该行的其余部分）不予显示"},
     {Rule::malformedTag, "malformed-tag", Severity::error, u"时间标记格式有误：在该时间点不予显示"},
@@ -29,6 +30,23 @@ constexpr std::array<RuleInfo, 9> ruleTable {{
      u"有字节无法按文件的编码解码，已换成替换字符U+FFFD"},
     {Rule::mixedLineEnds, "mixed-line-ends", Severity::warning,
      u"文件中的行尾不一致，CR LF、LF和CR混用（报在第一个不同的行尾）"},
+    {Rule::untimedLine, "untimed-line", Severity::warning,
+     u"正文行没有时间标记，不写进结果，也不报错（给出该行的文字）"},
+    {Rule::fullwidthTag, "fullwidth-tag", Severity::warning,
+     u"行首的时间标记用了全角括号或冒号，如［00:13.00］，该行不写进结果"},
+    {Rule::translationTag, "translation-tag", Severity::warning,
+     u"译文标记[tr:]或逐字时间行[tt]被当作歌词或报错（可用 --translation 分开原文和译文）"},
+    {Rule::creditLine, "credit-line", Severity::warning,
+     u"开头的作词、作曲等行写进结果（可用 --drop-credits 去掉）"},
+    {Rule::timeOrder, "time-order", Severity::warning, u"此行的时间早于上一行，结果按时间重排"},
+    {Rule::mixedPrecision, "mixed-precision", Severity::warning,
+     u"时间标记百分之一秒与千分之一秒混用（报在第一个不同的标记）"},
+    {Rule::zeroTime, "zero-time", Severity::warning,
+     u"多数行的时间都是00:00，文件看似同步，其实没有时间（报在第一处）"},
+    {Rule::beyondLength, "beyond-length", Severity::warning,
+     u"时间在[length:]给出的歌曲长度之后（报在第一处，给出共有几处）"},
+    {Rule::uncertainCodePage, "uncertain-code-page", Severity::warning,
+     u"自动识别的编码与另一种编码相差无几，文字不对时可改用那一种"},
 }};
 
 bool isHighSurrogate(char16_t unit)
@@ -108,6 +126,11 @@ public:
         duplicateLines();
         linesOfTheFile();
         undecodableBytes();
+        bodyLinesOfTheFile();
+        translationTags();
+        creditLines();
+        timesOfTheLines();
+        uncertainCodePage();
         std::stable_sort(
             findings_.begin(), findings_.end(), [](const Finding &a, const Finding &b) {
                 return a.position.line != b.position.line ? a.position.line < b.position.line
@@ -249,11 +272,225 @@ private:
               u"有" + number(facts_.undecodable) + u"处字节无法解码，已换成替换字符U+FFFD");
     }
 
+    // Body lines that give no line of the result and no problem, and the song's length from a
+    // "[length:" line. A line that opens with "[" and a word is a tag of the file's header that
+    // the conversion leaves out on purpose, and is not told.
+    void bodyLinesOfTheFile()
+    {
+        std::vector<bool> covered(index_.lineCount() + 1, false);
+        std::vector<bool> timed(index_.lineCount() + 1, false);
+        for (const StoredLine &line : workspace_.storedLines()) {
+            const auto tags = workspace_.tags(line);
+            if (tags.empty())
+                continue;
+            const std::size_t number = index_.position(tags.front().offset).line;
+            covered[number] = true;
+            timed[number] = std::any_of(tags.begin(), tags.end(),
+                                        [](const TimeTag &tag) { return !tag.tagbad; });
+        }
+        const ProblemLog &log = workspace_.problems();
+        for (std::size_t k = 1; k <= log.wrongcount(); ++k)
+            covered[index_.position(log.place(k).offset).line] = true;
+        std::size_t lineNumber = 0;
+        forLines(text_, [&](std::u16string_view line) {
+            ++lineNumber;
+            const auto start = static_cast<std::size_t>(line.data() - text_.data());
+            if (line.starts_with(u"[length:"))
+                length_ = songLength(line.substr(8));
+            if (covered[lineNumber] || classifyLine(line) != LineKind::body)
+                return;
+            const std::size_t first = line.find_first_not_of(u" 	　﻿");
+            if (first == std::u16string_view::npos)
+                return;
+            const std::u16string_view shown = line.substr(first);
+            const bool fullwidthOpen = shown.front() == u'［' || shown.front() == u'【';
+            const bool fullwidthInside = shown.front() == u'[' &&
+                shown.substr(0, 12).find_first_of(u"：］】") != std::u16string_view::npos;
+            if (fullwidthOpen || fullwidthInside) {
+                addAt(start + first, Rule::fullwidthTag,
+                      u"时间标记用了全角符号，该行不写进结果：" + excerpt(shown));
+                return;
+            }
+            if (shown.front() == u'[')
+                return;
+            std::u16string message = u"此行没有时间标记，不写进结果：" + excerpt(shown);
+            if (lineNumber > 1 && timed[lineNumber - 1])
+                message += u"（若是上一行的译文，可用 --translation）";
+            addAt(start + first, Rule::untimedLine, std::move(message));
+        });
+    }
+
+    // "[tr:" marks and "[tt]" lines that the result keeps as lyric text, or a mark cut off as a
+    // tag and told as a malformed one; once a line.
+    void translationTags()
+    {
+        for (const StoredLine &line : workspace_.storedLines()) {
+            const auto tags = workspace_.tags(line);
+            if (tags.empty())
+                continue;
+            const TimeTag &last = tags.back();
+            const std::u16string_view text = workspace_.linetext(line);
+            if (tags.size() > 1 && translationMarkLength(workspace_.tagtext(last)) == last.length) {
+                addAt(last.offset, Rule::translationTag,
+                      u"译文标记" + std::u16string(workspace_.tagtext(last)) +
+                          u"被当作格式有误的时间标记（可用 --translation 分开原文和译文）");
+            } else if (const std::size_t mark = translationMarkLength(text); mark > 0) {
+                addAt(line.textOffset, Rule::translationTag,
+                      u"译文标记" + std::u16string(text.substr(0, mark)) +
+                          u"留在结果的歌词中（可用 --translation 分开原文和译文）");
+            } else if (isWordTimingText(text)) {
+                addAt(line.textOffset, Rule::translationTag,
+                      u"逐字时间行[tt]留在结果中（可用 --translation 去掉）");
+            }
+        }
+    }
+
+    void creditLines()
+    {
+        std::size_t told = workspace_.storedLines().size();
+        for (const std::size_t k : workspace_.leadingCredits()) {
+            const TimelineEntry &entry = workspace_.entries()[k];
+            if (entry.line == told)
+                continue;
+            told = entry.line;
+            const StoredLine &line = workspace_.storedLines()[entry.line];
+            addAt(line.textOffset, Rule::creditLine,
+                  u"作词作曲行写进结果：" + excerpt(workspace_.linetext(line)) +
+                      u"（可用 --drop-credits 去掉）");
+        }
+    }
+
+    // The times of the lines in the order of the file: a line earlier than the line before it,
+    // hundredths beside thousandths, most lines at 00:00, and times after the song's length.
+    void timesOfTheLines()
+    {
+        const TimeTag *before = nullptr; // the first valid tag of the last timed line
+        const TimeTag *firstPrecise = nullptr; // the first valid tag of 2 or 3 decimals
+        bool mixedTold = false;
+        const TimeTag *firstZero = nullptr;
+        std::size_t zeroLines = 0;
+        std::size_t timedLines = 0;
+        const TimeTag *firstBeyond = nullptr;
+        std::size_t beyond = 0;
+        for (const StoredLine &line : workspace_.storedLines()) {
+            const TimeTag *first = nullptr;
+            bool zero = false;
+            for (const TimeTag &tag : workspace_.tags(line)) {
+                if (tag.tagbad)
+                    continue;
+                if (first == nullptr)
+                    first = &tag;
+                if (tag.tagtime == 0 && !zero) {
+                    zero = true;
+                    if (firstZero == nullptr)
+                        firstZero = &tag;
+                }
+                if (length_ && tag.tagtime > *length_ && beyond++ == 0)
+                    firstBeyond = &tag;
+                const std::size_t decimals = tag.length >= 8 ? tag.length - 8 : 0;
+                if (decimals < 2 || mixedTold)
+                    continue;
+                if (firstPrecise == nullptr) {
+                    firstPrecise = &tag;
+                } else if (decimals != firstPrecise->length - 8u) {
+                    mixedTold = true;
+                    addAt(tag.offset, Rule::mixedPrecision,
+                          u"时间标记" + std::u16string(workspace_.tagtext(tag)) + u"精确到" +
+                              precisionName(decimals) + u"，而第" +
+                              number(index_.position(firstPrecise->offset).line) + u"行的" +
+                              std::u16string(workspace_.tagtext(*firstPrecise)) + u"精确到" +
+                              precisionName(firstPrecise->length - 8u));
+                }
+            }
+            if (first == nullptr)
+                continue;
+            ++timedLines;
+            if (zero)
+                ++zeroLines;
+            if (before != nullptr && first->tagtime < before->tagtime)
+                addAt(first->offset, Rule::timeOrder,
+                      u"时间" + std::u16string(workspace_.tagtext(*first)) + u"早于上一行的" +
+                          std::u16string(workspace_.tagtext(*before)) + u"，结果按时间重排");
+            before = first;
+        }
+        constexpr std::size_t fewestZeroLines = 3;
+        if (zeroLines >= fewestZeroLines && zeroLines * 2 > timedLines)
+            addAt(firstZero->offset, Rule::zeroTime,
+                  u"共" + number(timedLines) + u"行有时间，其中" + number(zeroLines) +
+                      u"行在00:00，文件看似同步，其实没有时间");
+        if (firstBeyond != nullptr)
+            addAt(firstBeyond->offset, Rule::beyondLength,
+                  u"时间" + std::u16string(workspace_.tagtext(*firstBeyond)) +
+                      u"在[length:]给出的歌曲长度之后，共" + number(beyond) + u"处");
+    }
+
+    static std::u16string precisionName(std::size_t decimals)
+    {
+        return decimals == 2 ? u"百分之一秒" : u"千分之一秒";
+    }
+
+    // A line's text in quotation marks, its first 30 characters when it is longer.
+    static std::u16string excerpt(std::u16string_view text)
+    {
+        constexpr std::size_t longest = 30;
+        std::size_t end = std::min(text.size(), longest);
+        if (end < text.size() && isHighSurrogate(text[end - 1]))
+            --end;
+        return u"“" + std::u16string(text.substr(0, end)) + (end < text.size() ? u"…”" : u"”");
+    }
+
+    // The seconds of "mm:ss", "mm:ss.f…" (blanks around allowed), or none for anything else.
+    static std::optional<double> songLength(std::u16string_view value)
+    {
+        const std::size_t first = value.find_first_not_of(u' ');
+        const std::size_t close = value.find(u']');
+        if (first == std::u16string_view::npos || close == std::u16string_view::npos ||
+            close < first)
+            return std::nullopt;
+        value = value.substr(first, close - first);
+        while (!value.empty() && value.back() == u' ')
+            value.remove_suffix(1);
+        const std::size_t colon = value.find(u':');
+        if (colon == 0 || colon == std::u16string_view::npos || colon > 3)
+            return std::nullopt;
+        double minutes = 0;
+        for (std::size_t k = 0; k < colon; ++k) {
+            if (value[k] < u'0' || value[k] > u'9')
+                return std::nullopt;
+            minutes = minutes * 10 + (value[k] - u'0');
+        }
+        const std::u16string_view rest = value.substr(colon + 1);
+        if (rest.size() < 2 || rest[0] < u'0' || rest[0] > u'9' || rest[1] < u'0' || rest[1] > u'9')
+            return std::nullopt;
+        double seconds = (rest[0] - u'0') * 10 + (rest[1] - u'0');
+        if (rest.size() > 2) {
+            if (rest[2] != u'.')
+                return std::nullopt;
+            double scale = 0.1;
+            for (std::size_t k = 3; k < rest.size(); ++k, scale /= 10) {
+                if (rest[k] < u'0' || rest[k] > u'9')
+                    return std::nullopt;
+                seconds += (rest[k] - u'0') * scale;
+            }
+        }
+        return minutes * 60 + seconds;
+    }
+
+    void uncertainCodePage()
+    {
+        if (facts_.alternative.empty())
+            return;
+        add({}, Rule::uncertainCodePage,
+            u"按 " + facts_.codePage + u" 读取，但 " + facts_.alternative +
+                u" 也相差无几，文字不对时可改用 " + facts_.alternative);
+    }
+
     const Workspace &workspace_;
     std::u16string_view text_;
     LineIndex index_;
     const DecodingFacts &facts_;
     std::vector<Finding> findings_;
+    std::optional<double> length_; // of the song, from its last "[length:" line
 };
 
 } // namespace
@@ -302,11 +539,16 @@ Position LineIndex::position(std::size_t offset) const
 std::size_t lineNumberAt(std::u16string_view text, std::size_t position)
 {
     assert(position <= text.size());
-    // The lines that start up to the position are those of the text up to it, with the character
-    // at it: that character tells whether a CR just before the position ends a line or is the
-    // first half of a CR LF.
-    const std::size_t through = std::min(text.size(), position + 1);
-    return LineIndex(text.substr(0, through)).position(position).line;
+    // Only counted, not indexed: a message numbers one line, which may stand near the end of a
+    // large text.
+    std::size_t number = 0;
+    forLines(text.substr(0, position), [&number](std::u16string_view) { ++number; });
+    // A position at the start of a line, or of an empty text, stands in a line that the text
+    // before it does not reach; one just after a CR stands in the next line unless an LF follows,
+    // which the CR LF's line holds.
+    const bool lineStarts = position == 0 || text[position - 1] == u'\n' ||
+        (text[position - 1] == u'\r' && (position >= text.size() || text[position] != u'\n'));
+    return lineStarts ? number + 1 : number;
 }
 
 std::vector<Finding> lint(const Workspace &workspace, const DecodingFacts &facts)

@@ -32,6 +32,15 @@ enum class Rule {
     offsetIgnored,
     undecodableBytes,
     mixedLineEnds,
+    untimedLine,
+    fullwidthTag,
+    translationTag,
+    creditLine,
+    timeOrder,
+    mixedPrecision,
+    zeroTime,
+    beyondLength,
+    uncertainCodePage,
 };
 
 struct RuleInfo
@@ -52,6 +61,9 @@ struct DecodingFacts
     bool byteOrderMark = false;
     std::size_t undecodable = 0; // byte sequences that became U+FFFD
     std::size_t firstUndecodable = 0; // the offset in the text of the first of them
+    // The detected code page, and another that came close to it (empty when none did).
+    std::u16string codePage;
+    std::u16string alternative;
 };
 
 // A line and a column of a text, both counted from 1: every line of the text counts, and a column

@@ -335,11 +335,21 @@ void Workspace::sortbytime()
 
 // ---- The result text ------------------------------------------------------------------------
 
+std::size_t Workspace::txtallSize() const
+{
+    return txthead_.size() + entryLinesSize(0, entries_.size());
+}
+
+char16_t *Workspace::writeTxtall(char16_t *out) const
+{
+    out = std::copy(txthead_.begin(), txthead_.end(), out);
+    return writeEntryLines(0, entries_.size(), out);
+}
+
 std::u16string Workspace::txtall() const
 {
-    std::u16string all(txthead_.size() + entryLinesSize(0, entries_.size()), u'\0');
-    char16_t *const out = std::copy(txthead_.begin(), txthead_.end(), all.data());
-    (void)writeEntryLines(0, entries_.size(), out);
+    std::u16string all(txtallSize(), u'\0');
+    (void)writeTxtall(all.data());
     return all;
 }
 

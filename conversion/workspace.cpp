@@ -9,6 +9,11 @@ namespace quillamy::conversion {
 
 void Workspace::convert(std::u16string text, WordTimes wordTimes)
 {
+    convert(std::move(text), Steps {.wordTimes = wordTimes});
+}
+
+void Workspace::convert(std::u16string text, const Steps &steps)
+{
     resetall();
     text_ = std::move(text);
     const std::u16string_view whole = text_;
@@ -20,11 +25,19 @@ void Workspace::convert(std::u16string text, WordTimes wordTimes)
             readAt(static_cast<std::size_t>(line.data() - whole.data()), line.size());
         });
     }
+    if (steps.translations != Translations::keep)
+        markTranslations();
     checktags();
-    if (wordTimes == WordTimes::strip)
+    if (steps.translations != Translations::keep)
+        timeUntimedTranslations();
+    if (steps.wordTimes == WordTimes::strip)
         stripWordTimes();
     collecttimes();
     sortbytime();
+    if (steps.translations != Translations::keep)
+        shapeTranslations(steps.translations);
+    if (steps.dropCredits)
+        dropCredits();
 }
 
 void Workspace::resetall()
@@ -35,6 +48,7 @@ void Workspace::resetall()
     lines_.clear();
     tags_.clear();
     entries_.clear();
+    roles_.clear();
     log_.clear();
 }
 

@@ -21,6 +21,7 @@
 
 #include "conversion/parallel.h"
 #include "conversion/rules.h"
+#include "conversion/translations.h"
 
 #include <array>
 #include <cstddef>
@@ -126,6 +127,15 @@ private:
     std::deque<Problem> wrongmsg;
 };
 
+// The shaping steps that a conversion runs on request. Without any, the result is what the rules
+// make of the file.
+struct Steps
+{
+    WordTimes wordTimes = WordTimes::keep;
+    Translations translations = Translations::keep;
+    bool dropCredits = false; // the credit lines at the start of the timeline left out
+};
+
 class Workspace
 {
 public:
@@ -133,6 +143,9 @@ public:
     // over the lines of `text`; `stripWordTimes` only when `wordTimes` asks for it. Converting the
     // same text twice gives the same result twice.
     void convert(std::u16string text, WordTimes wordTimes = WordTimes::keep);
+    // The same with every shaping step that `steps` asks for, each between the stages whose
+    // results it changes.
+    void convert(std::u16string text, const Steps &steps);
 
     // The stages, in the order in which `convert` runs them. They add to what the workspace holds.
     // `readLine` is the reading stage for one line, which it copies into the workspace's text.
@@ -144,6 +157,23 @@ public:
     void stripWordTimes();
     void collecttimes();
     void sortbytime();
+
+    // The shaping of bilingual lyrics (translations.cpp). `markTranslations`, after the reading
+    // stage, tells each stored line's part: it takes a "[tr:LANG]" mark off the line, so that the
+    // mark is neither lyric text nor a tag to check, and finds the untimed line that translates
+    // the line before it, which `timeUntimedTranslations` times. `shapeTranslations`, after
+    // `sortbytime`, makes the timeline of the mode from the lines of each time: the originals,
+    // their translations, or both.
+    void markTranslations();
+    // After `checktags`: an untimed translation is timed as its original.
+    void timeUntimedTranslations();
+    void shapeTranslations(Translations translations);
+    // Takes the credit lines at the start of the timeline out of it.
+    void dropCredits();
+    // The timeline entries, from the first on, that are credits at the start of the timeline: a
+    // run of entries each of which is a credit or blank, the first entry (the song's title, as
+    // services write it) being allowed to be neither.
+    [[nodiscard]] std::vector<std::size_t> leadingCredits() const;
 
     // Empties the workspace and the problem log, as before another file is loaded.
     void resetall();
@@ -157,6 +187,10 @@ public:
     // what the stages have left each time it is asked for. The workspace keeps no copy, since the
     // result file and the result pane are written from the timeline directly.
     [[nodiscard]] std::u16string txtall() const;
+    // The same text written from `out` on, into room for txtallSize() characters, for a caller
+    // that holds it in a string of its own (the result pane); gives where it ends.
+    [[nodiscard]] std::size_t txtallSize() const;
+    char16_t *writeTxtall(char16_t *out) const;
     [[nodiscard]] const std::u16string &txthead() const { return txthead_; }
     // The result text without the header block.
     [[nodiscard]] std::u16string txtbody() const;
@@ -236,6 +270,9 @@ private:
     std::vector<StoredLine> lines_;
     std::vector<TimeTag> tags_;
     std::vector<TimelineEntry> entries_;
+    // Each stored line's part in a bilingual file, set by markTranslations only.
+    enum class LineRole : std::uint8_t { original, translation, untimedTranslation, wordTiming };
+    std::vector<LineRole> roles_;
     ProblemLog log_;
     Parallelism parallelism_;
 };

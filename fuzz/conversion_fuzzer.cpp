@@ -12,6 +12,7 @@
 #include "platform/files/textcodec.h"
 #include "road/output.h"
 #include "road/reading.h"
+#include "road/report.h"
 #include "road/shaping.h"
 
 #include <algorithm>
@@ -66,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const conversion::ProblemLog &log = workspace.problems();
     for (std::size_t k = 1; k <= log.wrongcount(); ++k)
         require(log.place(k).offset < decoded.text.size(), "a problem's place lies in the text");
-    const std::vector<conversion::Finding> findings = conversion::lint(
-        workspace, {decoded.byteOrderMark, decoded.undecodable, decoded.firstUndecodable});
+    const std::vector<conversion::Finding> findings = road::findings(workspace, decoded);
     const std::size_t lineCount = conversion::LineIndex(decoded.text).lineCount();
     std::size_t errors = 0;
     for (std::size_t k = 0; k < findings.size(); ++k) {
@@ -91,6 +91,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(stripped.problems().messages() == problems, "stripping keeps the problems");
     require(stripped.entries().size() == entries.size(), "stripping keeps the timeline");
     require(stripped.txthead() == workspace.txthead(), "stripping keeps the header block");
+
+    // The translation modes: keep gives the result above; the others keep the header block, only
+    // take problems away (those of "[tr:" marks cut off as tags), and hold no mark and no
+    // word-timing line, nor more lines than there are entries and untimed lines.
+    for (const conversion::Translations mode :
+         {conversion::Translations::keep, conversion::Translations::original,
+          conversion::Translations::translation, conversion::Translations::both}) {
+        conversion::Workspace shaped;
+        road::convert(shaped, decoded.text, {.translations = mode});
+        if (mode == conversion::Translations::keep) {
+            require(shaped.txtall() == txtall, "keep gives the result of today");
+            require(shaped.problems().messages() == problems, "keep gives the problems of today");
+            continue;
+        }
+        require(shaped.txthead() == workspace.txthead(), "translations keep the header block");
+        require(shaped.problems().wrongcount() <= problems.size(),
+                "translations only take problems away");
+        for (const conversion::TimelineEntry &entry : shaped.entries()) {
+            const std::u16string_view text = shaped.entrytext(entry);
+            require(conversion::translationMarkLength(text) == 0, "no mark in a translation mode");
+            require(!conversion::isWordTimingText(text),
+                    "no word-timing line in a translation mode");
+        }
+        for (std::size_t k = 1; k < shaped.entries().size(); ++k)
+            require(shaped.entries()[k - 1].entrytime <= shaped.entries()[k].entrytime,
+                    "translation modes keep the timeline's order");
+    }
 
     // The result file in both encodings holds the result text and one more line end, nothing lost.
     const std::u16string expected = encodable(txtall + u"\r\n");

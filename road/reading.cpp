@@ -15,7 +15,7 @@ files::Outcome<files::DecodedText> read(const Source &source, const Reading &rea
     files::Outcome<std::string> bytes = source.isStandardInput()
         ? files::readAll(standardInput, reading.sizeLimit)
         : files::readFile(source.path, reading.sizeLimit, reading.parallelism);
-    return std::move(bytes).map([&](std::string whole) { return decode(whole, reading); });
+    return std::move(bytes).map([&](const std::string &whole) { return decode(whole, reading); });
 }
 
 } // namespace quillamy::road

@@ -37,8 +37,15 @@ void forProblemLines(const conversion::ProblemLog &problems, std::size_t pieceSi
 std::vector<conversion::Finding> findings(const conversion::Workspace &workspace,
                                           const files::DecodedText &lyric)
 {
-    return conversion::lint(workspace,
-                            {lyric.byteOrderMark, lyric.undecodable, lyric.firstUndecodable});
+    // Code pages' names are ASCII.
+    const auto wide = [](std::string_view name) {
+        return std::u16string(name.begin(), name.end());
+    };
+    return conversion::lint(
+        workspace,
+        {lyric.byteOrderMark, lyric.undecodable, lyric.firstUndecodable,
+         lyric.alternative ? wide(files::displayName(lyric.encoding)) : std::u16string(),
+         lyric.alternative ? wide(files::displayName(*lyric.alternative)) : std::u16string()});
 }
 
 } // namespace quillamy::road

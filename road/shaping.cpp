@@ -6,7 +6,34 @@ namespace quillamy::road {
 
 void convert(conversion::Workspace &workspace, std::u16string text, const Shaping &shaping)
 {
-    workspace.convert(std::move(text), shaping.wordTimes);
+    const conversion::Steps steps {.wordTimes = shaping.wordTimes,
+                                   .translations = shaping.translations,
+                                   .dropCredits = shaping.dropCredits};
+    if (!shaping.translationFile.empty() && shaping.translations != conversion::Translations::keep)
+        text = withTranslationFile(std::move(text), shaping.translationFile);
+    workspace.convert(std::move(text), steps);
+}
+
+std::u16string withTranslationFile(std::u16string text, std::u16string_view translationFile)
+{
+    // Longer than any tag, so that the splitter leaves it in the lyric text for the step to find.
+    constexpr std::u16string_view mark = u"[tr:translation]";
+    conversion::Workspace translations;
+    translations.convert(std::u16string(translationFile));
+    if (!text.empty() && text.back() != u'\n' && text.back() != u'\r')
+        text.append(u"\r\n");
+    for (const conversion::StoredLine &line : translations.storedLines()) {
+        bool timed = false;
+        for (const conversion::TimeTag &tag : translations.tags(line)) {
+            if (tag.tagbad)
+                continue;
+            text.append(translations.tagtext(tag));
+            timed = true;
+        }
+        if (timed)
+            text.append(mark).append(translations.linetext(line)).append(u"\r\n");
+    }
+    return text;
 }
 
 } // namespace quillamy::road

@@ -10,6 +10,7 @@
 #include "conversion/workspace.h"
 
 #include <string>
+#include <string_view>
 
 namespace quillamy::road {
 
@@ -17,10 +18,26 @@ struct Shaping
 {
     // Whether the word times of enhanced LRC stay in the lyric text.
     conversion::WordTimes wordTimes = conversion::WordTimes::keep;
+    // Which lines of a bilingual file the result holds: originals, translations or both. `keep`
+    // leaves every line as the rules make it.
+    conversion::Translations translations = conversion::Translations::keep;
+    // Whether the credit lines at the start of the timeline (作词 : …) are left out.
+    bool dropCredits = false;
+    // The decoded text of a lyric file of translations, whose timed lines join the lyric file's
+    // as translations at their times before the lines of a mode are chosen; empty for none.
+    // The text is the caller's, and must outlive the conversion.
+    std::u16string_view translationFile {};
 };
 
 // Converts `text` in `workspace` and shapes it as `shaping` asks; the workspace's earlier work is
 // gone. Converting the same text twice gives the same result twice.
 void convert(conversion::Workspace &workspace, std::u16string text, const Shaping &shaping = {});
+
+// `text` with the timed lines of the lyric file `translationFile` behind it, each with its valid
+// time tags as they stand and a "[tr:" mark that is never cut off as a tag: the text that a
+// conversion with a translation file converts. The translation file's header lines, untimed lines
+// and malformed tags are left out, so that its problems are not the lyric file's.
+[[nodiscard]] std::u16string withTranslationFile(std::u16string text,
+                                                 std::u16string_view translationFile);
 
 } // namespace quillamy::road

@@ -73,7 +73,7 @@ void Sources::add(const fs::path &path)
 {
     // The path of standard input is standard input, not a file beside which to write.
     if (isStandardInputPath(path)) {
-        sources_.push_back(Source::standardInput());
+        sources_.push_back(Source::standardInput(path));
         return;
     }
     std::error_code error;
@@ -81,6 +81,8 @@ void Sources::add(const fs::path &path)
     if (error) {
         if (listener_.unreadablePath)
             listener_.unreadablePath(path, error.value());
+        else
+            addFile(path);
         return;
     }
     if (!fs::is_directory(status)) {

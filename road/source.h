@@ -26,15 +26,18 @@ struct Source
     enum class Kind { file, standardInput };
 
     Kind kind = Kind::file;
-    // The file as it was named, so that a message shows it as the user will recognise it; empty
-    // for standard input.
+    // The file as it was named, so that a message shows it as the user will recognise it; for
+    // standard input the name it was given by ("-" or "/dev/stdin").
     std::filesystem::path path;
 
     [[nodiscard]] static Source file(std::filesystem::path path)
     {
         return {Kind::file, std::move(path)};
     }
-    [[nodiscard]] static Source standardInput() { return {Kind::standardInput, {}}; }
+    [[nodiscard]] static Source standardInput(std::filesystem::path given = "-")
+    {
+        return {Kind::standardInput, std::move(given)};
+    }
 
     [[nodiscard]] bool isStandardInput() const { return kind == Kind::standardInput; }
     // The path as messages show it, or "标准输入".
@@ -73,7 +76,8 @@ lyricFilesIn(const std::filesystem::path &directory, Depth depth,
 // What the expander tells of the paths that give no source.
 struct ExpansionListener
 {
-    // A path that cannot be examined at all, with the system's error number.
+    // A path that cannot be examined at all, with the system's error number. Without it, such a
+    // path is kept as a file, whose reading then tells what is wrong with it in its turn.
     std::function<void(const std::filesystem::path &path, int error)> unreadablePath;
     // A folder, named or met below one, that cannot be read.
     UnreadableFolder unreadableFolder;

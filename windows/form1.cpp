@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -44,14 +45,9 @@ namespace {
 // its own of what is the largest text of a conversion.
 QString resultText(const conversion::Workspace &workspace)
 {
-    const std::u16string_view head = workspace.txthead();
-    const std::size_t entries = workspace.entries().size();
-    QString text(static_cast<qsizetype>(head.size() + workspace.entryLinesSize(0, entries)),
-                 Qt::Uninitialized);
+    QString text(static_cast<qsizetype>(workspace.txtallSize()), Qt::Uninitialized);
     // A QChar is a UTF-16 code unit, laid out as one.
-    auto *out = reinterpret_cast<char16_t *>(text.data());
-    out = std::copy(head.begin(), head.end(), out);
-    (void)workspace.writeEntryLines(0, entries, out);
+    (void)workspace.writeTxtall(reinterpret_cast<char16_t *>(text.data()));
     return text;
 }
 
@@ -107,14 +103,31 @@ desktop::Message unreadableLyric(const std::filesystem::path &path, const files:
 
 // The code pages that the menu "编码" offers, after "自动识别".
 constexpr std::array menuCodePages {
-    files::Encoding::gb18030,  files::Encoding::big5,    files::Encoding::big5hkscs,
-    files::Encoding::shiftJis, files::Encoding::eucJp,   files::Encoding::eucKr,
-    files::Encoding::utf8,     files::Encoding::utf16le, files::Encoding::utf16be,
+    files::Encoding::gb18030,     files::Encoding::big5,        files::Encoding::big5hkscs,
+    files::Encoding::shiftJis,    files::Encoding::eucJp,       files::Encoding::eucKr,
+    files::Encoding::utf8,        files::Encoding::utf16le,     files::Encoding::utf16be,
+    files::Encoding::cp949,       files::Encoding::windows1252, files::Encoding::windows1251,
+    files::Encoding::windows1250,
 };
 
+// The code pages that the menu had first keep their bare names; those that came with the Korean
+// and European detection carry the script as Chinese users name them.
 QString codePageName(files::Encoding encoding)
 {
-    return desktop::qtText(files::displayName(encoding));
+    const QString name = desktop::qtText(files::displayName(encoding));
+    switch (encoding) {
+    case files::Encoding::cp949:
+        return QStringLiteral("韩文 UHC (%1)").arg(name);
+    case files::Encoding::windows1252:
+        return QStringLiteral("西欧 %1").arg(name);
+    case files::Encoding::windows1251:
+        return QStringLiteral("西里尔 %1").arg(name);
+    case files::Encoding::windows1250:
+        return QStringLiteral("中欧 %1").arg(name);
+    default:
+        break;
+    }
+    return name;
 }
 
 } // namespace
@@ -230,12 +243,22 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
     encodingMenu_->addSeparator();
     for (const files::Encoding encoding : menuCodePages) {
         QAction *choice = encodingMenu_->addAction(codePageName(encoding));
+        choice->setData(static_cast<int>(encoding));
         choice->setCheckable(true);
         encodingChoices_->addAction(choice);
         connect(choice, &QAction::triggered, this,
                 [this, encoding] { chooseCodePage(files::CodePage(encoding)); });
     }
     text1_->addContextAction(encodingMenu_->menuAction());
+
+    // The result pane's shaping steps, as the last session left them, for the next conversion.
+    shapingMenu_ = new ShapingMenu(document_.settings().directory(), this);
+    document_.setShaping(shapingMenu_->shaping());
+    shapingMenu_->onChanged = [this](const road::Shaping &shaping) {
+        document_.setShaping(shaping);
+    };
+    text2_->addContextAction(shapingMenu_->translationMenu()->menuAction());
+    text2_->addContextAction(shapingMenu_->dropCreditsAction());
 
     connect(command1_, &QPushButton::clicked, this, [this] { command1Click(); });
     connect(command2_, &QPushButton::clicked, this, [this] { command2Click(); });
@@ -316,6 +339,9 @@ void Form1::showLyric(const Preview &preview)
     const QString codePage = desktop::qtText(std::string_view(preview.codePage));
     text1_->setToolTip(preview.chosen ? QStringLiteral("编码：%1").arg(codePage)
                                       : QStringLiteral("编码：%1（自动识别）").arg(codePage));
+    // A reading in the chosen code page leaves the mark of the detection's close one.
+    if (!preview.chosen)
+        markCloseCodePage(preview.alternative);
     encodingMenu_->setEnabled(true);
     if (preview.undecodable == 0)
         return;
@@ -326,6 +352,20 @@ void Form1::showLyric(const Preview &preview)
               .arg(preview.undecodable)
               .arg(preview.firstUndecodableLine),
           QStringLiteral("编码"), desktop::Icon::exclamation});
+}
+
+void Form1::markCloseCodePage(std::optional<files::Encoding> alternative)
+{
+    for (QAction *choice : encodingChoices_->actions()) {
+        const bool close = alternative && choice != automaticEncoding_ &&
+            choice->data().toInt() == static_cast<int>(*alternative);
+        QFont font = choice->font();
+        font.setBold(close);
+        choice->setFont(font);
+        choice->setToolTip(close ? QStringLiteral("与自动识别的编码相差无几，文字不对时可改选此项")
+                                 : QString());
+    }
+    encodingMenu_->setToolTipsVisible(alternative.has_value());
 }
 
 void Form1::chooseCodePage(road::ChosenCodePage codePage)

@@ -8,6 +8,7 @@
 #include "road/reading.h"
 #include "windows/generator.h"
 #include "windows/lyricdocument.h"
+#include "windows/shapingmenu.h"
 
 #include <QPointer>
 #include <QString>
@@ -98,6 +99,9 @@ private:
     // Has the document read the loaded file again in `codePage` (none: in the code page its bytes
     // show) and shows it; the next conversion reads it so too.
     void chooseCodePage(road::ChosenCodePage codePage);
+    // Marks in the submenu "编码" the code page that came close to the detected one (bold, with a
+    // tooltip that says so), and no other; none: marks none.
+    void markCloseCodePage(std::optional<files::Encoding> alternative);
     void showProblems();
     // Selects body line `bodyline` in the preview and brings the window forward.
     void showBodyLine(std::uint64_t bodyline);
@@ -130,6 +134,8 @@ private:
     QMenu *encodingMenu_;
     QActionGroup *encodingChoices_;
     QAction *automaticEncoding_;
+    // The submenu "译文" and the item "去掉作词作曲行" of the result pane's context menu.
+    ShapingMenu *shapingMenu_ = nullptr;
     // Gives the heap's free pages back to the system once the program has been idle a moment
     // after a load or a conversion, which free texts and tables of several times the file's size.
     // Given back at once, they would have to be faulted in again by the next command.

@@ -54,6 +54,7 @@ files::Outcome<Preview> LyricDocument::read() const
             preview.text = previewText(lyric.text);
             preview.codePage = road::codePageName(lyric, codePage_);
             preview.chosen = codePage_.has_value();
+            preview.alternative = lyric.alternative;
             preview.undecodable = lyric.undecodable;
             if (lyric.undecodable != 0)
                 preview.firstUndecodableLine = road::firstUndecodableLine(lyric);
@@ -75,7 +76,7 @@ files::Outcome<Converted> LyricDocument::convert()
         road::read(road::Source::file(lrcpath_), {.codePage = codePage_});
     if (!lyric)
         return tl::unexpected(std::move(lyric).error());
-    road::convert(workspace_, std::move(lyric->text));
+    road::convert(workspace_, std::move(lyric->text), shaping_);
     return Converted {workspace_.problems().wrongcount()};
 }
 

@@ -9,6 +9,7 @@
 #include "output/settingsfile.h"
 #include "platform/files/outcome.h"
 #include "road/reading.h"
+#include "road/shaping.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,9 @@ struct Preview
     std::string codePage;
     // Whether that code page is the one the user chose, not the one the bytes show.
     bool chosen = false;
+    // Another code page that came close to the detected one; none when none did, or when the
+    // user chose.
+    std::optional<files::Encoding> alternative;
     // Byte sequences that did not decode and became U+FFFD, and the line of the file, counted
     // from 1, in which the first of them stands (0 when there is none).
     std::size_t undecodable = 0;
@@ -70,6 +74,9 @@ public:
     // Reads the loaded file again, as it may have changed since the load, and converts it into
     // the workspace. A file that can no longer be read leaves the workspace as it was.
     [[nodiscard]] files::Outcome<Converted> convert();
+    // The shaping steps of every conversion from the next on; none until set.
+    void setShaping(const road::Shaping &shaping) { shaping_ = shaping; }
+    [[nodiscard]] const road::Shaping &shaping() const { return shaping_; }
 
     // The workspace's result written to `path`, replaced whole or not at all: a failure leaves an
     // older file there as it was.
@@ -96,6 +103,7 @@ private:
     std::int64_t loadcount_ = 0;
     road::ChosenCodePage codePage_;
     conversion::Workspace workspace_;
+    road::Shaping shaping_;
     std::filesystem::path lyricFolder_;
 };
 

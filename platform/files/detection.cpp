@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <uchardet/uchardet.h>
 
 namespace quillamy::files::detection {
 
@@ -18,19 +20,61 @@ namespace {
 // are in another code page led by forty points and more in every sample tried.
 constexpr int clearLead = 30;
 
-// The code pages that the detector may choose besides GB18030 and UTF-8, by the names it gives
-// them. ICU has no recogniser of its own for Big5-HKSCS: its Big5 answer covers both.
+// How many points ICU's detector needs above uchardet's answer to have its own way between two
+// Latin code pages: German text led by eleven, Czech, which ICU's models know less well, came
+// within three in the corpus of docs/codepages.md.
+constexpr int latinLead = 10;
+
+// How many points below GB18030 ICU may give uchardet's answer for that answer to be told as a
+// close one.
+constexpr int closeMargin = 10;
+
+// How many bytes that are not ASCII a sample needs for a single-byte code page to be taken: a
+// few lines of Western text with an accent or a Windows quote each. Fewer, as a stray byte or a
+// Chinese word or two, stay GB18030.
+constexpr std::size_t singleByteEvidence = 8;
+
+// The code pages that the detectors may choose besides GB18030 and UTF-8, by the names they give
+// them (ICU's first, then uchardet's). ICU has no recogniser of its own for Big5-HKSCS: its Big5
+// answer covers both. A Korean answer is EUC-KR where that decodes the sample and CP949, its
+// superset, where only that does; a Western one is always Windows-1252, whose letters ISO-8859-1
+// has at the same bytes.
 struct Candidate
 {
-    const char *detectorName;
+    std::string_view name;
     Encoding encoding;
 };
-constexpr std::array<Candidate, 4> candidates {{
+constexpr std::array<Candidate, 20> candidates {{
     {"Big5", Encoding::big5},
     {"Shift_JIS", Encoding::shiftJis},
     {"EUC-JP", Encoding::eucJp},
     {"EUC-KR", Encoding::eucKr},
+    {"ISO-8859-1", Encoding::windows1252},
+    {"windows-1252", Encoding::windows1252},
+    {"windows-1251", Encoding::windows1251},
+    {"ISO-8859-2", Encoding::windows1250},
+    {"windows-1250", Encoding::windows1250},
+    {"BIG5", Encoding::big5},
+    {"SHIFT_JIS", Encoding::shiftJis},
+    {"UHC", Encoding::eucKr},
+    {"CP949", Encoding::eucKr},
+    {"ISO-8859-15", Encoding::windows1252},
+    {"WINDOWS-1252", Encoding::windows1252},
+    {"WINDOWS-1251", Encoding::windows1251},
+    {"WINDOWS-1250", Encoding::windows1250},
+    {"UTF-8", Encoding::utf8},
+    {"GB18030", Encoding::gb18030},
+    {"GB2312", Encoding::gb18030},
 }};
+
+std::optional<Encoding> candidateNamed(std::string_view name)
+{
+    for (const Candidate &candidate : candidates) {
+        if (candidate.name == name)
+            return candidate.encoding;
+    }
+    return std::nullopt;
+}
 
 struct DetectorCloser
 {
@@ -53,6 +97,61 @@ UCharsetDetector *detector()
         return opened;
     }());
     return kept.get();
+}
+
+struct UchardetCloser
+{
+    void operator()(uchardet_t detector) const { uchardet_delete(detector); }
+};
+
+// uchardet's detector, kept for each thread as ICU's is. Null when it cannot make one.
+uchardet_t uchardetDetector()
+{
+    static thread_local const std::unique_ptr<uchardet, UchardetCloser> kept(uchardet_new());
+    return kept.get();
+}
+
+// uchardet's answer for `sample`, if it is one of the candidates.
+std::optional<Encoding> uchardetAnswer(std::string_view sample)
+{
+    uchardet_t shared = uchardetDetector();
+    if (shared == nullptr)
+        return std::nullopt;
+    uchardet_reset(shared);
+    if (uchardet_handle_data(shared, sample.data(), sample.size()) != 0)
+        return std::nullopt;
+    uchardet_data_end(shared);
+    return candidateNamed(uchardet_get_charset(shared));
+}
+
+// ICU's detector's confidence (0 to 100) in each candidate for `sample`, by Encoding; false when
+// it gives none.
+struct Confidences
+{
+    std::array<int, static_cast<std::size_t>(Encoding::other) + 1> of {};
+    int &operator[](Encoding encoding) { return of[static_cast<std::size_t>(encoding)]; }
+};
+
+bool icuConfidences(std::string_view sample, Confidences &confidences)
+{
+    UCharsetDetector *const shared = detector();
+    if (shared == nullptr)
+        return false;
+    UErrorCode error = U_ZERO_ERROR;
+    ucsdet_setText(shared, sample.data(), static_cast<int32_t>(sample.size()), &error);
+    int32_t count = 0;
+    const UCharsetMatch **matches = ucsdet_detectAll(shared, &count, &error);
+    if (U_FAILURE(error))
+        return false;
+    for (int32_t k = 0; k < count; ++k) {
+        const char *name = ucsdet_getName(matches[k], &error);
+        const int confidence = ucsdet_getConfidence(matches[k], &error);
+        if (U_FAILURE(error))
+            return false;
+        if (const std::optional<Encoding> encoding = candidateNamed(name))
+            confidences[*encoding] = std::max(confidences[*encoding], confidence);
+    }
+    return true;
 }
 
 struct ConverterCloser
@@ -132,9 +231,11 @@ std::optional<Encoding> unmarkedUtf16(std::string_view bytes)
     }
     // Time tags alone make a quarter of the units of a lyric file ASCII, and text in any other
     // code page has zero bytes only for U+0000; bytes of another kind have them on both sides.
+    // The other side has some where characters end in a zero byte (U+4E00 "一" and its like),
+    // a few for each line against the ten of its time tag.
     const std::size_t units = prefix.size() / 2;
     const auto oneSided = [units](std::size_t many, std::size_t few) {
-        return many > 0 && many >= units / 4 && few * 16 <= many;
+        return many > 0 && many >= units / 4 && few * 4 <= many;
     };
     if (oneSided(zerosInSecond, zerosInFirst))
         return Encoding::utf16le;
@@ -143,63 +244,153 @@ std::optional<Encoding> unmarkedUtf16(std::string_view bytes)
     return std::nullopt;
 }
 
-Encoding detectCodePage(std::string_view bytes)
+namespace {
+
+// Whether a reading of the sample in Big5 gives characters of the private use area that
+// Big5-HKSCS reads as real ones: a Hong Kong file, which ICU's detector calls Big5.
+bool hongKongCharacters(std::string_view sample)
+{
+    const auto privateUse = [](const std::u16string &text) {
+        return std::count_if(text.begin(), text.end(),
+                             [](char16_t unit) { return unit >= 0xE000 && unit <= 0xF8FF; });
+    };
+    return privateUse(decodeText(sample, Encoding::big5)) >
+        privateUse(decodeText(sample, Encoding::big5hkscs));
+}
+
+bool singleByte(Encoding encoding)
+{
+    return encoding == Encoding::windows1252 || encoding == Encoding::windows1251 ||
+        encoding == Encoding::windows1250;
+}
+
+// The sample: from the first byte that is not ASCII, at most sampleSize bytes.
+std::string_view sampleOf(std::string_view bytes)
+{
+    const auto firstOther = std::find_if_not(bytes.begin(), bytes.end(), isAscii);
+    return bytes.substr(static_cast<std::size_t>(firstOther - bytes.begin()), sampleSize);
+}
+
+} // namespace
+
+Detected detect(std::string_view bytes, Detector detector)
 {
     // The ASCII in front (time tags, header lines) tells nothing, and would take room in the
     // sample from the text that does.
-    const auto firstOther = std::find_if_not(bytes.begin(), bytes.end(), isAscii);
-    const std::string_view rest =
-        bytes.substr(static_cast<std::size_t>(firstOther - bytes.begin()));
-    const std::string_view sample = rest.substr(0, sampleSize);
+    const std::string_view sample = sampleOf(bytes);
     if (sample.empty())
-        return Encoding::gb18030;
-    // The detector is asked only where its answer can be anything but GB18030: where the sample
-    // is UTF-8 with a few strays, or decodes in one of the other code pages. Most GB18030 text
-    // fails in all of them within a few lines.
-    const bool complete = sample.size() == rest.size();
+        return {};
+    const bool complete = sample.data() + sample.size() == bytes.data() + bytes.size();
+    // Which code pages decode the sample without a fault, found once each; only what decodes
+    // counts as an answer.
+    std::array<std::optional<bool>, static_cast<std::size_t>(Encoding::other)> cleanly;
+    const auto decodesSample = [&](Encoding encoding) {
+        std::optional<bool> &known = cleanly[static_cast<std::size_t>(encoding)];
+        if (!known)
+            known = decodesCleanly(sample, encoding, complete);
+        return *known;
+    };
+    // A handful of bytes is no evidence for a code page in which every byte is a letter.
+    const bool enoughForSingleByte =
+        static_cast<std::size_t>(std::count_if(sample.begin(), sample.end(), [](char byte) {
+            return !isAscii(byte);
+        })) >= singleByteEvidence;
+    const auto decodes = [&](Encoding encoding) {
+        return (enoughForSingleByte || !singleByte(encoding)) && decodesSample(encoding);
+    };
+    // A Korean answer in the code page that reads the sample.
+    const auto korean = [&](Encoding encoding) {
+        return encoding == Encoding::eucKr && !decodes(Encoding::eucKr) ? Encoding::cp949
+                                                                        : encoding;
+    };
+    const auto taken = [&](Encoding encoding) {
+        Detected detected {korean(encoding), std::nullopt};
+        if (detected.encoding == Encoding::big5 && hongKongCharacters(sample))
+            detected.alternative = Encoding::big5hkscs;
+        return detected;
+    };
     const bool mayBeUtf8 = fewFaultsAsUtf8(sample);
-    const bool mayBeOther =
-        std::any_of(candidates.begin(), candidates.end(), [&](const Candidate &candidate) {
-            return decodesCleanly(sample, candidate.encoding, complete);
-        });
-    if (!mayBeUtf8 && !mayBeOther)
-        return Encoding::gb18030;
 
-    UCharsetDetector *const shared = detector();
-    if (shared == nullptr)
-        return Encoding::gb18030;
-    UErrorCode error = U_ZERO_ERROR;
-    ucsdet_setText(shared, sample.data(), static_cast<int32_t>(sample.size()), &error);
-    int32_t count = 0;
-    const UCharsetMatch **matches = ucsdet_detectAll(shared, &count, &error);
-    if (U_FAILURE(error))
-        return Encoding::gb18030;
+    // The detectors are asked only where their answer can be anything but GB18030: where the
+    // sample is UTF-8 with a few strays, or decodes in one of the other code pages. Most GB18030
+    // text fails in all of them within a few lines.
+    static constexpr std::array others {
+        Encoding::big5,  Encoding::shiftJis,    Encoding::eucJp,       Encoding::eucKr,
+        Encoding::cp949, Encoding::windows1252, Encoding::windows1251, Encoding::windows1250};
+    if (!mayBeUtf8 && std::none_of(others.begin(), others.end(), decodes))
+        return {};
 
-    int utf8 = 0;
-    int gb18030 = 0;
+    std::optional<Encoding> uchardet;
+    if (detector == Detector::uchardet) {
+        uchardet = uchardetAnswer(sample);
+        if (!uchardet || *uchardet == Encoding::gb18030)
+            return {};
+        if (*uchardet == Encoding::utf8)
+            return mayBeUtf8 ? Detected {Encoding::utf8, std::nullopt} : Detected {};
+        return decodes(korean(*uchardet)) ? taken(*uchardet) : Detected {};
+    }
+
+    Confidences icu;
+    if (!icuConfidences(sample, icu))
+        return {};
+    const int gb18030 = icu[Encoding::gb18030];
     int best = 0;
     Encoding bestEncoding = Encoding::gb18030;
-    for (int32_t k = 0; k < count; ++k) {
-        const std::string name = ucsdet_getName(matches[k], &error);
-        const int confidence = ucsdet_getConfidence(matches[k], &error);
-        if (U_FAILURE(error))
-            return Encoding::gb18030;
-        if (name == "UTF-8")
-            utf8 = std::max(utf8, confidence);
-        else if (name == "GB18030")
-            gb18030 = std::max(gb18030, confidence);
-        for (const Candidate &candidate : candidates) {
-            if (name == candidate.detectorName && confidence > best) {
-                best = confidence;
-                bestEncoding = candidate.encoding;
-            }
+    for (const Candidate &candidate : candidates) {
+        const Encoding encoding = candidate.encoding;
+        if (encoding != Encoding::gb18030 && encoding != Encoding::utf8 && icu[encoding] > best) {
+            best = icu[encoding];
+            bestEncoding = encoding;
         }
     }
-    if (mayBeUtf8 && utf8 > 0 && utf8 > gb18030 && utf8 > best)
-        return Encoding::utf8;
-    if (best >= gb18030 + clearLead && decodesCleanly(sample, bestEncoding, complete))
-        return bestEncoding;
-    return Encoding::gb18030;
+    // UTF-8 with a few stray bytes is measured against the multibyte code pages alone: to ICU the
+    // strays make good Latin letters.
+    int bestMultibyte = 0;
+    for (const Encoding encoding :
+         {Encoding::big5, Encoding::shiftJis, Encoding::eucJp, Encoding::eucKr})
+        bestMultibyte = std::max(bestMultibyte, icu[encoding]);
+    if (mayBeUtf8 && icu[Encoding::utf8] > 0 && icu[Encoding::utf8] > gb18030 &&
+        icu[Encoding::utf8] > bestMultibyte)
+        return {Encoding::utf8, std::nullopt};
+    // uchardet's answer counts only where ICU gives it within the close margin of GB18030, which
+    // no answer is where ICU's best one is not: then it need not be asked (as for the GB18030
+    // of the largest lyric files).
+    if (detector == Detector::both && best + closeMargin > gb18030)
+        uchardet = uchardetAnswer(sample);
+    // uchardet's answer counts where ICU too puts it above GB18030 and the sample decodes in it.
+    const bool uchardetHolds = detector == Detector::both && uchardet &&
+        *uchardet != Encoding::gb18030 && *uchardet != Encoding::utf8 && icu[*uchardet] > gb18030 &&
+        decodes(korean(*uchardet));
+    if (best >= gb18030 + clearLead && decodes(korean(bestEncoding))) {
+        // Central European letters in pairs look like Big5 to ICU, which then gives Windows-1250
+        // less; uchardet's language models tell them apart.
+        if (uchardetHolds && singleByte(*uchardet) && !singleByte(bestEncoding))
+            return {*uchardet, bestEncoding};
+        return taken(bestEncoding);
+    }
+    if (uchardetHolds) {
+        // Between two Latin code pages ICU's language statistics are the surer.
+        if (singleByte(*uchardet) && singleByte(bestEncoding) && bestEncoding != *uchardet &&
+            best >= icu[*uchardet] + latinLead && decodes(bestEncoding))
+            return {bestEncoding, *uchardet};
+        Detected detected = taken(*uchardet);
+        if (!detected.alternative)
+            detected.alternative = Encoding::gb18030;
+        return detected;
+    }
+    // GB18030 is kept where the evidence is weak; uchardet's other answer is told when ICU gave it
+    // nearly as much as GB18030.
+    Detected detected;
+    if (detector == Detector::both && uchardet && *uchardet != Encoding::gb18030 &&
+        *uchardet != Encoding::utf8 && icu[*uchardet] + closeMargin > gb18030 &&
+        decodes(korean(*uchardet)))
+        detected.alternative = korean(*uchardet);
+    return detected;
+}
+
+Encoding detectCodePage(std::string_view bytes)
+{
+    return detect(bytes).encoding;
 }
 
 } // namespace quillamy::files::detection

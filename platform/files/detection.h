@@ -1,7 +1,7 @@
 #pragma once
 
 // Which code page the bytes of a text file are in, as far as their start shows it. ICU's charset
-// detector does the statistics; what is here only puts its answers in order.
+// detector and uchardet do the statistics; what is here only puts their answers in order.
 
 #include "platform/files/textcodec.h"
 
@@ -31,10 +31,29 @@ struct ByteOrderMark
 // code units: the high bytes of the ASCII characters that every line of a lyric file has.
 [[nodiscard]] std::optional<Encoding> unmarkedUtf16(std::string_view bytes);
 
-// The code page of bytes that are not valid UTF-8, by ICU's detector looking at the sample: UTF-8
-// when it is surer of that (valid UTF-8 with a few stray bytes) than of any code page below; Big5,
-// Shift_JIS, EUC-JP or EUC-KR when it is clearly surer of that than of GB18030 and the sample
-// decodes in it without a fault; GB18030 otherwise.
+// The statistics that detection asks: ICU's detector alone, uchardet alone, or both, which reads
+// the most files of the corpus of docs/codepages.md right.
+enum class Detector { icu, uchardet, both };
+
+struct Detected
+{
+    Encoding encoding = Encoding::gb18030;
+    // Another code page that came within the margin of the one taken, or that reads characters
+    // the one taken cannot (Big5-HKSCS beside Big5): worth a try when the text looks wrong.
+    std::optional<Encoding> alternative;
+};
+
+// The code page of bytes that are not valid UTF-8, by the detectors looking at the sample, as
+// docs/codepages.md measures them. With ICU's detector: UTF-8 when it is surer of that (valid
+// UTF-8 with a few stray bytes) than of any code page below; Big5, Shift_JIS, EUC-JP, EUC-KR
+// (CP949 where only that decodes the sample), Windows-1252, -1251 or -1250 when it is clearly
+// surer of that than of GB18030 and the sample decodes in it without a fault. Both detectors
+// add uchardet's answer where ICU's lead is not clear: taken when the sample decodes in it and
+// ICU too puts it above GB18030 (docs/codepages.md has the two exceptions that the corpus asked
+// for). A single-byte code page needs a few bytes that are not ASCII. GB18030 otherwise.
+[[nodiscard]] Detected detect(std::string_view bytes, Detector detector = Detector::both);
+
+// detect(bytes).encoding.
 [[nodiscard]] Encoding detectCodePage(std::string_view bytes);
 
 } // namespace quillamy::files::detection

@@ -21,8 +21,9 @@ struct RemovedOnSignalSlot
     enum State : int { free, taken, armed, claimed };
 
     std::atomic<int> state {free};
-    // Never freed while the program runs, and left at its end, so that no handler reads freed
-    // memory however late its signal comes.
+    // Replaced by a larger one only while the place is `taken`, when no handler reads it, and
+    // otherwise left as it is, at the program's end too, so that no handler reads freed memory
+    // however late its signal comes.
     char *name = nullptr;
     std::size_t capacity = 0;
 };

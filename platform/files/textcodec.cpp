@@ -73,10 +73,36 @@ const char *converterName(Encoding encoding)
         return "EUC-JP";
     case Encoding::eucKr:
         return "EUC-KR";
+    case Encoding::cp949:
+        return "windows-949-2000";
+    case Encoding::windows1252:
+        return "windows-1252";
+    case Encoding::windows1251:
+        return "windows-1251";
+    case Encoding::windows1250:
+        return "windows-1250";
     case Encoding::other:
         break;
     }
     return "";
+}
+
+// The name that messages give a code page where it is not ICU's own.
+std::string_view shownName(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::cp949:
+        return "CP949";
+    case Encoding::windows1252:
+        return "Windows-1252";
+    case Encoding::windows1251:
+        return "Windows-1251";
+    case Encoding::windows1250:
+        return "Windows-1250";
+    default:
+        break;
+    }
+    return converterName(encoding);
 }
 
 constexpr std::array knownEncodings {Encoding::utf8,    Encoding::utf16le,   Encoding::utf16be,
@@ -288,6 +314,19 @@ void decodeCounting(std::string_view bytes, const CodePage &codePage, DecodedTex
     count(decoded, substitutions);
 }
 
+// EUC-KR is taken where its sample decodes; syllables that only CP949 has may still stand further
+// on, and are then read in CP949, when that reads more of the file.
+template<typename Decode>
+void koreanBeyondTheSample(std::string_view bytes, DecodedText &decoded, Decode &&decodeInCp949)
+{
+    if (decoded.encoding != Encoding::eucKr || decoded.undecodable == 0)
+        return;
+    DecodedText again;
+    decodeInCp949(bytes, again);
+    if (again.undecodable < decoded.undecodable)
+        decoded = std::move(again);
+}
+
 } // namespace
 
 DecodedText decodeText(std::string_view bytes)
@@ -308,7 +347,12 @@ DecodedText decodeText(std::string_view bytes)
         return decoded;
     // Not valid UTF-8: decoded again from the start, into the room the attempt left.
     decoded.text.clear();
-    decodeCounting(bytes, detection::detectCodePage(bytes), decoded);
+    const detection::Detected detected = detection::detect(bytes);
+    decodeCounting(bytes, detected.encoding, decoded);
+    koreanBeyondTheSample(bytes, decoded, [&](std::string_view all, DecodedText &again) {
+        decodeCounting(all, Encoding::cp949, again);
+    });
+    decoded.alternative = detected.alternative;
     return decoded;
 }
 
@@ -324,7 +368,7 @@ DecodedText decodeAs(std::string_view bytes, const CodePage &codePage)
 
 std::string_view displayName(Encoding encoding)
 {
-    return converterName(encoding);
+    return shownName(encoding);
 }
 
 CodePage::CodePage(Encoding encoding) : encoding_(encoding), icuName_(converterName(encoding))
@@ -338,7 +382,7 @@ CodePage::CodePage(Encoding encoding, std::string name)
 
 std::string CodePage::displayName() const
 {
-    return icuName_;
+    return encoding_ == Encoding::other ? icuName_ : std::string(shownName(encoding_));
 }
 
 Outcome<CodePage> CodePage::named(std::string_view name)
@@ -436,6 +480,10 @@ bool cutsAtLineEnds(Encoding encoding)
     case Encoding::shiftJis:
     case Encoding::eucJp:
     case Encoding::eucKr:
+    case Encoding::cp949:
+    case Encoding::windows1252:
+    case Encoding::windows1251:
+    case Encoding::windows1250:
         return true;
     case Encoding::utf32le:
     case Encoding::utf32be:
@@ -498,6 +546,7 @@ DecodedText decodeTextInParts(std::string_view bytes, const conversion::Parallel
         body = bytes.substr(mark->length);
     DecodedText decoded;
     decoded.byteOrderMark = marked;
+    std::optional<detection::Detected> detected;
     if (!codePage) {
         // Valid UTF-8 as a whole when every part is, since no part ends inside a character.
         const std::vector<std::string_view> cut = parts(bytes, threads);
@@ -516,11 +565,18 @@ DecodedText decodeTextInParts(std::string_view bytes, const conversion::Parallel
             decoded.text = joined(std::move(texts));
             return decoded;
         }
-        codePage = detection::detectCodePage(bytes);
+        detected = detection::detect(bytes);
+        codePage = detected->encoding;
     }
     if (!cutsAtLineEnds(codePage->encoding()))
         return whole();
     decodeCountingInParts(body, *codePage, threads, decoded);
+    if (detected) {
+        koreanBeyondTheSample(body, decoded, [&](std::string_view all, DecodedText &again) {
+            decodeCountingInParts(all, Encoding::cp949, threads, again);
+        });
+        decoded.alternative = detected->alternative;
+    }
     return decoded;
 }
 

@@ -30,6 +30,10 @@ enum class Encoding {
     shiftJis,
     eucJp,
     eucKr,
+    cp949, // Windows' Korean, a superset of EUC-KR (Unified Hangul Code)
+    windows1252, // Western, a superset of ISO-8859-1
+    windows1251, // Cyrillic
+    windows1250, // Central European
     other, // a code page that ICU knows by a name the user gave, carried by CodePage
 };
 
@@ -69,15 +73,19 @@ struct DecodedText
     bool byteOrderMark = false; // the bytes began with a byte-order mark, which is not in `text`
     std::size_t undecodable = 0; // byte sequences that did not decode and became U+FFFD
     std::size_t firstUndecodable = 0; // where the first of them stands in `text`, when any
+    // When the code page was detected and another one came close: that other one, which the user
+    // may want to try.
+    std::optional<Encoding> alternative;
 };
 
 // Decodes bytes in the code page they show: a byte-order mark (UTF-8, UTF-16, UTF-32) decides;
 // then UTF-16 without a mark, which the pattern of zero bytes in the first 64 KiB shows; then
-// valid UTF-8. Other bytes go to ICU's charset detector, on a sample of 2 KiB, which may name
-// UTF-8 (with a few stray bytes), Big5, Shift_JIS, EUC-JP or EUC-KR; each of them is taken only
-// when the detector is clearly surer of it than of GB18030 and the sample decodes in it without a
-// fault. Everything else is GB18030 (see platform/files/detection.h). The mark is not part of the
-// text; bytes that cannot be decoded become U+FFFD.
+// valid UTF-8. Other bytes go to ICU's charset detector and to uchardet, on a sample of 2 KiB,
+// which may name UTF-8 (with a few stray bytes), Big5, Shift_JIS, EUC-JP, CP949 (for EUC-KR as
+// well), Windows-1252, Windows-1251 or Windows-1250; each of them is taken only as
+// platform/files/detection.h says, and where the sample decodes in it without a fault.
+// Everything else is GB18030. The mark is not part of the text; bytes that cannot be decoded
+// become U+FFFD.
 [[nodiscard]] DecodedText decodeText(std::string_view bytes);
 
 // Decodes bytes in the code page the caller chose. A byte-order mark of that code page (UTF-8,

@@ -190,13 +190,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "utf-8",
                    {"2:1: warning: 时间标记[00:75.00]的秒数大于59，仍照写的计时 [seconds-over-59]",
                     "4:1: error: " + malformed(4, 1, "[00:7x]")}},
-        CheckCase {"WordTimeTags",
-                   "[00:01.00]<00:01.00>你 <00:01.50>好\n[00:02.00]a<b>c<0:01.00>\n"
-                   "[00:03.00]x<00:03>y\n[0x:00]<00:04.00>z\n<00:05.00>no tag\n",
-                   "utf-8",
-                   {"1:11: warning: 歌词中留有2个逐字时间标记，如<00:01.00> [word-time-tags]",
-                    "3:12: warning: 歌词中留有1个逐字时间标记，如<00:03> [word-time-tags]",
-                    "4:1: error: " + malformed(4, 1, "[0x:00]")}},
+        CheckCase {
+            "WordTimeTags",
+            "[00:01.00]<00:01.00>你 <00:01.50>好\n[00:02.00]a<b>c<0:01.00>\n"
+            "[00:03.00]x<00:03>y\n[0x:00]<00:04.00>z\n<00:05.00>no tag\n",
+            "utf-8",
+            {"1:11: warning: 歌词中留有2个逐字时间标记，如<00:01.00> [word-time-tags]",
+             "3:12: warning: 歌词中留有1个逐字时间标记，如<00:03> [word-time-tags]",
+             "4:1: error: " + malformed(4, 1, "[0x:00]"),
+             "5:1: warning: 此行没有时间标记，不写进结果：“<00:05.00>no tag” [untimed-line]"}},
         CheckCase {"ByteOrderMark",
                    "\xEF\xBB\xBF[0x:00]a\n[00:01]b\n",
                    "utf-8",
@@ -227,6 +229,64 @@ INSTANTIATE_TEST_SUITE_P(
                    "utf-8",
                    {"2:9: warning: 此行以LF结尾，而第1行以CR LF结尾 [mixed-line-ends]"}},
         CheckCase {"OneKindOfLineEnd", "[00:01]a\r[00:02]b\r[00:03]c", "utf-8", {}}),
+    [](const ::testing::TestParamInfo<CheckCase> &row) { return std::string(row.param.name); });
+
+// What the conversion drops or keeps without a word: lines without a time, full-width tags,
+// translations, credits, and times that only look right.
+INSTANTIATE_TEST_SUITE_P(
+    LyricRules, CheckedFile,
+    ::testing::Values(
+        CheckCase {"UntimedLines",
+                   "[00:01.00]Hello\n你好\n\n[00:02.00]x\n\n  独立的一行\n[length: 03:00]\n",
+                   "utf-8",
+                   {"2:1: warning: 此行没有时间标记，不写进结果：“你好”（若是上一行的译文，可用 "
+                    "--translation） [untimed-line]",
+                    "6:3: warning: 此行没有时间标记，不写进结果：“独立的一行” [untimed-line]"}},
+        CheckCase {
+            "FullwidthTags",
+            "［00:13.00］全角括号\n[00：14.00］全角冒号\n【00:15.00】方头括号\n[00:16.00]好\n",
+            "utf-8",
+            {"1:1: warning: 时间标记用了全角符号，该行不写进结果：“［00:13.00］全角括号” "
+             "[fullwidth-tag]",
+             "2:1: warning: 时间标记用了全角符号，该行不写进结果：“[00：14.00］全角冒号” "
+             "[fullwidth-tag]",
+             "3:1: warning: 时间标记用了全角符号，该行不写进结果：“【00:15.00】方头括号” "
+             "[fullwidth-tag]"}},
+        CheckCase {"TranslationTags",
+                   "[00:15.019]君の名前を\n[00:15.019][tr:zh-Hans]你的名字\n"
+                   "[00:15.019][tt]<0,0><614,5>\n[00:20.500][tr:en]Second line in English\n",
+                   "utf-8",
+                   {"2:12: warning: 译文标记[tr:zh-Hans]留在结果的歌词中（可用 --translation "
+                    "分开原文和译文） [translation-tag]",
+                    "3:12: warning: 逐字时间行[tt]留在结果中（可用 --translation 去掉） "
+                    "[translation-tag]",
+                    "4:12: error: " + malformed(4, 2, "[tr:en]"),
+                    "4:12: warning: 译文标记[tr:en]被当作格式有误的时间标记（可用 --translation "
+                    "分开原文和译文） [translation-tag]"}},
+        CheckCase {
+            "CreditLines",
+            "[00:00.00]晴天 - 周杰伦\n[00:00.50]作词 : 方文山\n[00:01.00]作曲：周杰伦\n"
+            "[00:20.00]故事的小黄花\n[00:30.00]作曲：后面的不算\n",
+            "utf-8",
+            {"2:11: warning: 作词作曲行写进结果：“作词 : 方文山”（可用 --drop-credits 去掉） "
+             "[credit-line]",
+             "3:11: warning: 作词作曲行写进结果：“作曲：周杰伦”（可用 --drop-credits 去掉） "
+             "[credit-line]"}},
+        CheckCase {
+            "TimeOrderAndPrecision",
+            "[00:10.00]a\n[00:05.00]b\n[00:20.00][00:02.00]c\n[00:21.000]d\n[00:22.005]e\n",
+            "utf-8",
+            {"2:1: warning: 时间[00:05.00]早于上一行的[00:10.00]，结果按时间重排 [time-order]",
+             "4:1: warning: 时间标记[00:21.000]精确到千分之一秒，而第1行的[00:10.00]精确到"
+             "百分之一秒 [mixed-precision]"}},
+        CheckCase {
+            "ZeroTimesAndLength",
+            "[length:00:30]\n[00:00.00]a\n[00:00.00]b\n[00:00.00]c\n[00:00.00]d\n"
+            "[00:12.00]e\n[00:31.00]f\n[00:40.00]g\n",
+            "utf-8",
+            {"2:1: warning: 共7行有时间，其中4行在00:00，文件看似同步，其实没有时间 [zero-time]",
+             "7:1: warning: 时间[00:31.00]在[length:]给出的歌曲长度之后，共2处 "
+             "[beyond-length]"}}),
     [](const ::testing::TestParamInfo<CheckCase> &row) { return std::string(row.param.name); });
 
 // Several files: the exit status, the unreadable ones told on standard error, the summary.
@@ -331,7 +391,7 @@ TEST_F(Lrc2txtCheck, checksAPipeNamedDevStdinAndAFileNamedTwiceOnce)
         runProgram("/bin/sh", {"-c", "cat in/a.lrc | \"$0\" --check /dev/stdin", LRC2TXT}, work,
                    root.path(), {});
     EXPECT_EQ(piped.status, 1) << piped.err;
-    EXPECT_EQ(piped.out, "-" + problem);
+    EXPECT_EQ(piped.out, "/dev/stdin" + problem);
     EXPECT_EQ(piped.err, "");
 
     // By its path, by the same path again, through its folder and by a path with a detour.
@@ -364,7 +424,10 @@ TEST_F(Lrc2txtCheck, listsEveryRuleAndTheReadmeNamesThemAll)
     EXPECT_EQ(ids,
               (std::set<std::string> {"text-before-tag", "malformed-tag", "seconds-over-59",
                                       "word-time-tags", "byte-order-mark", "duplicate-line",
-                                      "offset-ignored", "undecodable-bytes", "mixed-line-ends"}));
+                                      "offset-ignored", "undecodable-bytes", "mixed-line-ends",
+                                      "untimed-line", "fullwidth-tag", "translation-tag",
+                                      "credit-line", "time-order", "mixed-precision", "zero-time",
+                                      "beyond-length", "uncertain-code-page"}));
 }
 
 // --strip-word-times: the word times leave the lyric text of the result, nothing else changes.

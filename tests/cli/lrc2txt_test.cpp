@@ -440,7 +440,7 @@ TEST_F(Lrc2txt, convertsEmptyAndBinaryFiles)
     std::string binary;
     for (int k = 0; k < 4096; ++k)
         binary.push_back(static_cast<char>((k * 7919 + k / 13) % 256));
-    binary += "\n[00:01.00]\xff\xfe\x00[";
+    binary += std::string_view("\n[00:01.00]\xff\xfe\x00[", 15);
     writeBytes(work / "empty.lrc", "");
     writeBytes(work / "binary.lrc", binary);
     // A lyric in UTF-16 with private-use characters, which one fuzzing run reached.

@@ -66,6 +66,9 @@ TEST_P(OptionParsing, givesTheOptionsOrTheFirstMistake)
     EXPECT_EQ(parsed->paths, row.options.paths);
     EXPECT_EQ(parsed->inputEncoding, row.options.inputEncoding);
     EXPECT_EQ(parsed->verbose, row.options.verbose);
+    EXPECT_EQ(parsed->translations, row.options.translations);
+    EXPECT_EQ(parsed->dropCredits, row.options.dropCredits);
+    EXPECT_EQ(parsed->translationFile, row.options.translationFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -242,6 +245,63 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase {"checkWithOutputDirectory", {"-c", "-o", "d", "a"}, {}, "不写结果"},
         OptionCase {"checkWithStandardOutput", {"--check", "--stdout", "a"}, {}, "不写结果"},
         OptionCase {"checkWithoutPath", {"--check"}, {}, "没有给出要转换的文件或目录"}),
+    [](const ::testing::TestParamInfo<OptionCase> &row) { return std::string(row.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    ShapingCommandLines, OptionParsing,
+    ::testing::Values(
+        OptionCase {
+            "translationApart",
+            {"--translation", "original", "a.lrc"},
+            with(convert({"a.lrc"}),
+                 [](cli::Options &o) { o.translations = conversion::Translations::original; }),
+            {}},
+        OptionCase {
+            "translationJoined",
+            {"--translation=translation", "a.lrc"},
+            with(convert({"a.lrc"}),
+                 [](cli::Options &o) { o.translations = conversion::Translations::translation; }),
+            {}},
+        OptionCase {"translationBothWithCredits",
+                    {"--drop-credits", "--translation", "both", "a.lrc"},
+                    with(convert({"a.lrc"}),
+                         [](cli::Options &o) {
+                             o.translations = conversion::Translations::both;
+                             o.dropCredits = true;
+                         }),
+                    {}},
+        OptionCase {
+            "translationKeepIsTheDefault", {"--translation=keep", "a.lrc"}, convert({"a.lrc"}), {}},
+        OptionCase {"unknownTranslationMode",
+                    {"--translation", "chinese", "a"},
+                    {},
+                    "不支持的译文方式“chinese”"},
+        OptionCase {"translationWithoutMode", {"a", "--translation"}, {}, "缺少方式"},
+        OptionCase {"translationFileKeepsBoth",
+                    {"--translation-file", "a.zh.lrc", "a.lrc"},
+                    with(convert({"a.lrc"}),
+                         [](cli::Options &o) {
+                             o.translationFile = "a.zh.lrc";
+                             o.translations = conversion::Translations::both;
+                         }),
+                    {}},
+        OptionCase {"translationFileWithAMode",
+                    {"--translation=translation", "--translation-file=a.zh.lrc", "a.lrc"},
+                    with(convert({"a.lrc"}),
+                         [](cli::Options &o) {
+                             o.translationFile = "a.zh.lrc";
+                             o.translations = conversion::Translations::translation;
+                         }),
+                    {}},
+        OptionCase {"translationFileWithKeep",
+                    {"--translation", "keep", "--translation-file", "a.zh.lrc", "a.lrc"},
+                    {},
+                    "不能与“--translation keep”同时使用"},
+        OptionCase {"translationFileWithCheck",
+                    {"--check", "--translation-file", "a.zh.lrc", "a.lrc"},
+                    {},
+                    "不能与“--translation-file”同时使用"},
+        OptionCase {"translationFileWithoutName", {"a", "--translation-file"}, {}, "缺少译文文件"}),
     [](const ::testing::TestParamInfo<OptionCase> &row) { return std::string(row.param.name); });
 
 TEST(OptionText, versionNamesTheProgramAndItsVersion)

@@ -41,14 +41,17 @@ offers()
     fi
 }
 
-offers '--check --encoding= --format= --help --input-encoding= --list-rules --max-size= --stdout --strip-word-times --version' --
+offers '--check --drop-credits --encoding= --format= --help --input-encoding= --list-rules --max-size= --stdout --strip-word-times --translation-file= --translation= --version' --
 offers '--encoding=' --enc
-offers '--check --encoding= --format= --help --input-encoding= --list-rules --max-size= --stdout --strip-word-times --version -c -e -h -j -o -q -r -v' -r -
+offers '--check --drop-credits --encoding= --format= --help --input-encoding= --list-rules --max-size= --stdout --strip-word-times --translation-file= --translation= --version -c -e -h -j -o -q -r -v' -r -
 offers 'Big5 Big5-HKSCS' -e B
 offers 'Shift_JIS' --input-encoding S
 offers 'json text' --format ''
 offers '' --max-size ''
 offers 'gb18030 utf-8' --encoding ''
+offers 'both keep original translation' --translation ''
+offers 'translation' --translation=t
+offers '歌词/LOUD.LRC 歌词/子目录 歌词/晴天.lrc' --translation-file 歌词/
 offers 'utf-8' --encoding u
 offers 'gb18030' --encoding=g
 offers 'text 歌词' -o ''

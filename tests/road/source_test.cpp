@@ -80,6 +80,7 @@ TEST(Sources, namesStandardInputByEitherOfItsNamesAsOftenAsGiven)
     EXPECT_TRUE(sources.sources()[0].isStandardInput());
     EXPECT_TRUE(sources.sources()[1].isStandardInput());
     EXPECT_EQ(sources.sources()[0].name(), road::standardInputName);
+    EXPECT_EQ(sources.sources()[1].path, "/dev/stdin");
     EXPECT_TRUE(sources.fileIds().empty());
 }
 
@@ -99,6 +100,16 @@ TEST(Sources, tellsOfMissingPathsAndFoldersWithoutLyricFiles)
     EXPECT_EQ(told.lines,
               (std::vector<std::string> {"unreadable missing.lrc " + std::to_string(ENOENT),
                                          "empty empty", "empty deep"}));
+
+    // Without a word for them, paths that cannot be examined stay in their place, to be read.
+    Told quiet;
+    road::ExpansionListener kept = quiet.listener();
+    kept.unreadablePath = {};
+    road::Sources inOrder(road::Depth::folderOnly, kept);
+    inOrder.add(directory / "missing.lrc");
+    inOrder.add(directory / "deep" / "inner" / "x.lrc");
+    EXPECT_EQ(names(inOrder.sources()), (std::vector<std::string> {"missing.lrc", "x.lrc"}));
+    EXPECT_TRUE(quiet.lines.empty());
 
     Told below;
     road::Sources deep(road::Depth::subfolders, below.listener());

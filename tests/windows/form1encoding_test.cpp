@@ -2,6 +2,7 @@
 // submenu "编码", and the message about bytes that did not decode.
 
 #include "tests/support/codepages.h"
+#include "tests/support/naturallyrics.h"
 #include "tests/support/scripteduserinterface.h"
 #include "tests/support/windowfixture.h"
 #include "windows/form1.h"
@@ -137,11 +138,21 @@ private slots:
 
     void previewPaneAloneHasTheEncodingSubmenu()
     {
-        const QStringList codePages {
-            QStringLiteral("自动识别"), QStringLiteral("-"),          QStringLiteral("GB18030"),
-            QStringLiteral("Big5"),     QStringLiteral("Big5-HKSCS"), QStringLiteral("Shift_JIS"),
-            QStringLiteral("EUC-JP"),   QStringLiteral("EUC-KR"),     QStringLiteral("UTF-8"),
-            QStringLiteral("UTF-16LE"), QStringLiteral("UTF-16BE")};
+        const QStringList codePages {QStringLiteral("自动识别"),
+                                     QStringLiteral("-"),
+                                     QStringLiteral("GB18030"),
+                                     QStringLiteral("Big5"),
+                                     QStringLiteral("Big5-HKSCS"),
+                                     QStringLiteral("Shift_JIS"),
+                                     QStringLiteral("EUC-JP"),
+                                     QStringLiteral("EUC-KR"),
+                                     QStringLiteral("UTF-8"),
+                                     QStringLiteral("UTF-16LE"),
+                                     QStringLiteral("UTF-16BE"),
+                                     QStringLiteral("韩文 UHC (CP949)"),
+                                     QStringLiteral("西欧 Windows-1252"),
+                                     QStringLiteral("西里尔 Windows-1251"),
+                                     QStringLiteral("中欧 Windows-1250")};
         QStringList submenu;
         const QStringList preview = contextMenuOf("Text1", &submenu);
         QCOMPARE(preview.mid(preview.size() - 2),
@@ -218,6 +229,71 @@ private slots:
         choice(QStringLiteral("EUC-KR"))->trigger();
         QCOMPARE(ui->messages().size(), std::size_t {2});
         QVERIFY(ui->messages().back().text.contains(QStringLiteral("按 EUC-KR 读取时")));
+    }
+
+    void tooltipNamesTheKoreanAndEuropeanCodePages_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("tooltip");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("CP949") << lyricIn("windows-949-2000", koreanSentences)
+                               << "编码：CP949（自动识别）"
+                               << "오늘 저녁에는 똠얌꿍을 먹으러 가자";
+        QTest::newRow("Windows-1252")
+            << lyricIn("windows-1252", englishSentences) << "编码：Windows-1252（自动识别）"
+            << "I don’t know why you’re leaving tonight";
+        QTest::newRow("Windows-1251")
+            << lyricIn("windows-1251", russianSentences) << "编码：Windows-1251（自动识别）"
+            << "Я жду тебя у старого моста";
+        QTest::newRow("Windows-1250")
+            << lyricIn("windows-1250", polishSentences) << "编码：Windows-1250（自动识别）"
+            << "Czekam na ciebie przy starym moście";
+    }
+
+    void tooltipNamesTheKoreanAndEuropeanCodePages()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, tooltip);
+        QFETCH(QString, line);
+        load(writeLyric(QStringLiteral("song.lrc"), bytes));
+        QCOMPARE(text1()->toolTip(), tooltip);
+        QVERIFY2(text1()->text().contains(line), qPrintable(text1()->text()));
+        QVERIFY(ui->messages().empty());
+    }
+
+    void theNewCodePagesOfTheSubmenuReadTheFileAgain()
+    {
+        // Western text that detection reads as GB18030, having too few accents to tell.
+        const QString path = writeLyric(QStringLiteral("café.lrc"),
+                                        lyricIn("windows-1252", u"[00:01.00]Café Noël\n"));
+        load(path);
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：GB18030（自动识别）"));
+        choice(QStringLiteral("西欧 Windows-1252"))->trigger();
+        QCOMPARE(text1()->toolTip(), QStringLiteral("编码：Windows-1252"));
+        QVERIFY2(text1()->text().contains(QStringLiteral("Café Noël")),
+                 qPrintable(text1()->text()));
+        convert();
+        QVERIFY(pane(form.get(), "Text2")->text().contains(QStringLiteral("Café Noël")));
+    }
+
+    void theCloseCodePageStandsOutInTheSubmenu()
+    {
+        const auto bold = [this](const QString &caption) { return choice(caption)->font().bold(); };
+        load(writeLyric(QStringLiteral("hk.lrc"), lyricIn("Big5-HKSCS", hongKongLyric)));
+        QVERIFY(bold(QStringLiteral("Big5-HKSCS")));
+        QVERIFY(!choice(QStringLiteral("Big5-HKSCS"))->toolTip().isEmpty());
+        QVERIFY(!bold(QStringLiteral("Big5")));
+        QVERIFY(!bold(QStringLiteral("GB18030")));
+        QVERIFY(encodingMenu()->toolTipsVisible());
+        // The mark stays while the user tries the code pages.
+        choice(QStringLiteral("Big5-HKSCS"))->trigger();
+        QVERIFY(bold(QStringLiteral("Big5-HKSCS")));
+
+        // A file that only one code page reads marks none.
+        load(writeLyric(QStringLiteral("big5.lrc"), lyricIn("Big5", traditionalLyric)));
+        for (QAction *action : encodingMenu()->actions())
+            QVERIFY2(!action->font().bold(), qPrintable(action->text()));
+        QVERIFY(!encodingMenu()->toolTipsVisible());
     }
 
     void aFileGoneSinceTheLoadIsToldWhenReadAgain()

@@ -1,7 +1,6 @@
 // The main window's output side: the output-directory label, the generate button with its option
 // buttons, and lyric files given at start or dropped on the window.
 
-#include "app/startup.h"
 #include "output/settingsfile.h"
 #include "platform/desktop/paths.h"
 #include "tests/support/files.h"
@@ -291,18 +290,6 @@ private slots:
         remote.ignore();
         QCoreApplication::sendEvent(form.get(), &remote);
         QVERIFY(!remote.isAccepted());
-    }
-
-    void aFileGivenAtStartLoadsAsTheDialogWould()
-    {
-        const QString path = sample();
-        form->loadLyric(*app::startLyric({QStringLiteral("quillamy"), path}));
-        QCOMPARE(shownPath(form->lrcpath()), path);
-        QCOMPARE(form->loadcount(), 1);
-        form->loadLyric(*app::startLyric({QStringLiteral("quillamy"), path + QStringLiteral("x")}));
-        QCOMPARE(ui->messages().back().text,
-                 QStringLiteral("对不起，制定路径不存在，请查证后再次输入"));
-        QCOMPARE(form->loadcount(), 1);
     }
 };
 

@@ -30,7 +30,7 @@ using quillamy::desktop::Message;
 class ScriptedRun final : public quillamy::desktop::QtUserInterface
 {
 public:
-    ScriptedRun(std::filesystem::path lyric, QDir directory)
+    ScriptedRun(std::filesystem::path lyric, const QDir &directory)
         : lyric_(std::move(lyric)), directory_(directory)
     { }
 

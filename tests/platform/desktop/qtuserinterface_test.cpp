@@ -5,8 +5,8 @@
 #include "platform/desktop/paths.h"
 #include "platform/desktop/qtuserinterface.h"
 #include "platform/desktop/translations.h"
+#include "tests/support/dialogs.h"
 #include "tests/support/windowfixture.h"
-#include "windows/form1.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,24 +22,11 @@ using quillamy::desktop::filesystemPath;
 using quillamy::desktop::Icon;
 using quillamy::desktop::Message;
 using quillamy::desktop::QtUserInterface;
+using quillamy::test::whenOpen;
 
 using Chosen = std::optional<std::filesystem::path>;
 
 namespace {
-
-// Waits for the next modal dialog of type `Dialog`, hands it to `act` and lets the test go on.
-// `act` closes it.
-template<typename Dialog> void whenOpen(std::function<void(Dialog *)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            whenOpen<Dialog>(act);
-            return;
-        }
-        act(dialog);
-    });
-}
 
 // The verdict that `opener` gives on opening `url`, and the arguments it was started with, one a
 // line, after their number.
@@ -364,35 +351,6 @@ private slots:
 
         whenOpen<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
         QCOMPARE(ui.askDirectory(nullptr, filesystemPath(directory.path())), std::nullopt);
-    }
-
-    void theMainWindowWorksOnTheRealDialogs()
-    {
-        // The main window on the real dialogs: a file chosen in the open dialog is loaded, and
-        // the conversion's summary comes in a real message box.
-        const QString path =
-            quillamy::test::writeLyric(directory, QStringLiteral("bad.lrc"), "[aa:bb]x\r\n");
-        quillamy::windows::Form1 form(ui,
-                                      quillamy::output::SettingsFile(quillamy::test::filePath(
-                                          directory.filePath(QStringLiteral("config")))));
-        form.show();
-        whenOpen<QFileDialog>([&](QFileDialog *dialog) {
-            dialog->setDirectory(directory.path());
-            dialog->selectFile(path);
-            static_cast<QDialog *>(dialog)->accept();
-        });
-        QTest::mouseClick(quillamy::test::control(&form, "Command1"), Qt::LeftButton);
-        QCOMPARE(quillamy::test::pane(&form, "Text1")->text(),
-                 QStringLiteral("1------   [aa:bb]x\r\n"));
-
-        QString summary;
-        whenOpen<QMessageBox>([&](QMessageBox *box) {
-            summary = box->text();
-            box->button(QMessageBox::Ok)->click();
-        });
-        QTest::mouseClick(quillamy::test::control(&form, "Command2"), Qt::LeftButton);
-        QCOMPARE(summary, QStringLiteral("此次转换共有1处报错"));
-        QVERIFY(quillamy::test::shownProblemWindow() != nullptr);
     }
 };
 

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "\xC7\r\n\x81\x30\n\x81\x30\x81\r\xC7\xE7\xFF\n\x80\r\n", Encoding::gb18030},
         PartsCase {"carriageReturnsOnly", "[00:01]\xC7\xE7\r\xCC\xEC\r", Encoding::gb18030},
         PartsCase {"noLineEndAtAll", "\xC7\xE7\xCC\xEC", Encoding::gb18030},
-        PartsCase {"utf16le", std::string("[\0\xD8\x00\xDC\r\0\n\0", 10), Encoding::utf16le},
+        PartsCase {"utf16le", std::string("[\0\0\xD8\0\xDC\r\0\n\0", 10), Encoding::utf16le},
         PartsCase {"utf16be", std::string("\0[\xD8\x00\xDC\x00\0\r\0\n", 10), Encoding::utf16be},
         PartsCase {"utf16leLoneSurrogates",
                    std::string("\0\xDC[\0\x3D\xD8\0\xDE\0\xD8"

@@ -263,7 +263,7 @@ TEST(Detection, takesUtf16ByZeroBytesOnOneSideOnly)
               Encoding::utf16le);
     EXPECT_EQ(files::detection::unmarkedUtf16(encodeIn("UTF-16BE", u"[00:01.00]la\n")),
               Encoding::utf16be);
-    EXPECT_EQ(files::detection::unmarkedUtf16(std::string("a\0\0b\0\0c\0\0d", 11)), std::nullopt);
+    EXPECT_EQ(files::detection::unmarkedUtf16(std::string("a\0\0b\0\0c\0\0d", 10)), std::nullopt);
     EXPECT_EQ(files::detection::unmarkedUtf16(encodeIn("UTF-8", test::simplifiedLyric)),
               std::nullopt);
     EXPECT_EQ(files::detection::unmarkedUtf16(""), std::nullopt);

@@ -19,6 +19,14 @@ namespace {
 
 using namespace quillamy::test;
 
+// ThreadSanitizer's shadow memory cannot stay under a limit on the address space either, and its
+// runtime, like AddressSanitizer's, reads /proc.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool underSanitizer = true;
+#else
+constexpr bool underSanitizer = underAddressSanitizer;
+#endif
+
 // A lyric file of `lines` good lines, each followed by a problem.
 std::string lyricWithProblems(int lines)
 {
@@ -132,8 +140,8 @@ TEST_F(Lrc2txtHardship, aResultForAClosedStandardOutputFailsAndTheOthersStandWho
 // much, and the layout is that of the document written whole, indented by two.
 TEST_F(Lrc2txtHardship, theJsonFormOfManyProblemsTakesNoMoreMemoryThanTheText)
 {
-    if (underAddressSanitizer)
-        GTEST_SKIP() << "AddressSanitizer cannot run under a limit on the address space";
+    if (underSanitizer)
+        GTEST_SKIP() << "a sanitizer cannot run under a limit on the address space";
     constexpr std::size_t problems = 100'000;
     std::string lyric;
     for (std::size_t k = 0; k < problems; ++k)
@@ -375,8 +383,8 @@ TEST_F(Lrc2txtHardship, aJsonPathThatIsNotUtf8ComesWholeInBase64Too)
 // threads' stacks would pass, converts it as one thread does.
 TEST_F(Lrc2txtHardship, aLoneLargeFileTakesTheThreadsItCanHave)
 {
-    if (underAddressSanitizer)
-        GTEST_SKIP() << "AddressSanitizer cannot run under a limit on the address space";
+    if (underSanitizer)
+        GTEST_SKIP() << "a sanitizer cannot run under a limit on the address space";
     // Beyond 4 Mi characters, from which the conversion is split.
     std::string lyric = "[ti:big]\n";
     for (int k = 0; k < 200'000; ++k) {
@@ -397,7 +405,7 @@ TEST_F(Lrc2txtHardship, aLoneLargeFileTakesTheThreadsItCanHave)
 // the named kind takes its place; the creation mask, which /proc tells otherwise, still counts.
 TEST_F(Lrc2txtHardship, writesResultsWithoutProc)
 {
-    if (underAddressSanitizer)
+    if (underSanitizer)
         GTEST_SKIP() << "the sanitizers' runtime reads /proc itself";
     const ProgramRun probe =
         runProgram("/bin/sh", {"-c", "exec unshare -m sh -c 'mount -t tmpfs none /proc'"}, work,

@@ -5,6 +5,7 @@
 #include "platform/desktop/paths.h"
 #include "platform/desktop/qtuserinterface.h"
 #include "platform/desktop/translations.h"
+#include "platform/files/standardstreams.h"
 #include "version.h"
 #include "windows/form1.h"
 
@@ -27,6 +28,7 @@ void print(std::FILE *stream, const QString &text)
 int main(int argc, char *argv[])
 {
     using namespace quillamy;
+    files::reserveStandardStreams();
     // --help and --version are answered before Qt looks for a display.
     QStringList given;
     for (int k = 0; k < argc; ++k)

@@ -1,5 +1,6 @@
 #include "cli/check.h"
 
+#include "cli/terminaltext.h"
 #include "conversion/lint.h"
 #include "conversion/workspace.h"
 #include "platform/files/textcodec.h"
@@ -12,12 +13,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -57,9 +60,12 @@ std::string_view severityName(Severity severity)
     return "warning";
 }
 
+// A line for standard error; on a terminal, with its control characters shown as \xNN.
 void tell(std::string_view line)
 {
-    (void)files::writeAll(standardError, std::string(line) + "\n");
+    static const bool terminal = ::isatty(standardError) == 1;
+    (void)files::writeAll(standardError,
+                          (terminal ? shownOnTerminal(line, false) : std::string(line)) + "\n");
 }
 
 // One checked input: the path as the command line named it ("-" for standard input), the code
@@ -72,35 +78,77 @@ struct CheckedFile
 };
 
 // "PATH:LINE:COLUMN: error: MESSAGE" or "PATH:LINE:COLUMN: warning: TEXT [RULE]", a line each.
-std::string asText(const CheckedFile &file)
+std::string asText(const CheckedFile &file, const Finding &finding)
 {
-    std::string text;
-    for (const Finding &finding : file.findings) {
-        const conversion::RuleInfo &rule = conversion::ruleInfo(finding.rule);
-        text += file.path + ":" + std::to_string(finding.position.line) + ":" +
-            std::to_string(finding.position.column) + ": " +
-            std::string(severityName(rule.severity)) + ": " + utf8(finding.message);
-        if (rule.severity != Severity::error)
-            text += " [" + std::string(rule.id) + "]";
-        text += "\n";
-    }
+    const conversion::RuleInfo &rule = conversion::ruleInfo(finding.rule);
+    std::string text = file.path + ":" + std::to_string(finding.position.line) + ":" +
+        std::to_string(finding.position.column) + ": " + std::string(severityName(rule.severity)) +
+        ": " + utf8(finding.message);
+    if (rule.severity != Severity::error)
+        text += " [" + std::string(rule.id) + "]";
+    text += "\n";
     return text;
 }
 
-nlohmann::ordered_json asJson(const CheckedFile &file)
+// A JSON string, as the document's writer would give it: UTF-8 kept, bytes that are not UTF-8
+// replaced.
+std::string jsonString(std::string_view text)
 {
-    nlohmann::ordered_json problems = nlohmann::ordered_json::array();
-    for (const Finding &finding : file.findings) {
-        const conversion::RuleInfo &rule = conversion::ruleInfo(finding.rule);
-        problems.push_back({
-            {"line", finding.position.line},
-            {"column", finding.position.column},
-            {"severity", severityName(rule.severity)},
-            {"rule", rule.id},
-            {"message", utf8(finding.message)},
-        });
+    return nlohmann::ordered_json(text).dump(-1, ' ', false,
+                                             nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// Whether `text` is valid UTF-8, which a JSON string can carry as it is.
+bool isUtf8(std::string_view text)
+{
+    try {
+        (void)nlohmann::ordered_json(text).dump();
+        return true;
+    } catch (const nlohmann::ordered_json::type_error &) {
+        return false;
     }
-    return {{"path", file.path}, {"encoding", file.encoding}, {"problems", problems}};
+}
+
+// `bytes` in base64, so that a path that is not UTF-8 reaches a script whole.
+std::string base64(std::string_view bytes)
+{
+    static constexpr std::string_view digits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string encoded;
+    for (std::size_t k = 0; k < bytes.size(); k += 3) {
+        const std::size_t left = std::min<std::size_t>(3, bytes.size() - k);
+        std::uint32_t group = 0;
+        for (std::size_t j = 0; j < 3; ++j)
+            group = group << 8 |
+                (j < left ? static_cast<unsigned char>(bytes[k + j]) : std::uint32_t {0});
+        for (std::size_t j = 0; j < 4; ++j)
+            encoded.push_back(j <= left ? digits[group >> (18 - 6 * j) & 0x3F] : '=');
+    }
+    return encoded;
+}
+
+// One problem of the JSON document, laid out as a whole document indented by two would be, at
+// the depth of the problems.
+std::string asJson(const Finding &finding)
+{
+    const conversion::RuleInfo &rule = conversion::ruleInfo(finding.rule);
+    return "      {\n"
+           "        \"line\": " +
+        std::to_string(finding.position.line) +
+        ",\n"
+        "        \"column\": " +
+        std::to_string(finding.position.column) +
+        ",\n"
+        "        \"severity\": " +
+        jsonString(severityName(rule.severity)) +
+        ",\n"
+        "        \"rule\": " +
+        jsonString(rule.id) +
+        ",\n"
+        "        \"message\": " +
+        jsonString(utf8(finding.message)) +
+        "\n"
+        "      }";
 }
 
 class Check
@@ -111,7 +159,11 @@ public:
     int run()
     {
         const std::vector<road::Source> inputs = expand();
-        nlohmann::ordered_json documents = nlohmann::ordered_json::array();
+        // The JSON document is written a file at a time and a problem at a time, so that
+        // millions of problems take no more memory than their findings.
+        const bool json = options_.format == CheckFormat::json;
+        if (json)
+            write("[");
         for (const road::Source &input : inputs) {
             std::optional<CheckedFile> file = checkEach(input);
             if (!file)
@@ -130,14 +182,19 @@ public:
                 }));
             if (fileErrors > 0)
                 ++withErrors_;
-            if (options_.format == CheckFormat::json)
-                documents.push_back(asJson(*file));
+            if (json)
+                writeJson(*file, checked_ == 1);
             else
-                write(asText(*file));
+                for (const Finding &finding : file->findings)
+                    write(terminal_ ? shownOnTerminal(asText(*file, finding), true)
+                                    : asText(*file, finding));
+            // Its findings go before the next file is checked.
+            file.reset();
+            flush();
         }
-        if (options_.format == CheckFormat::json)
-            write(documents.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
-                  "\n");
+        if (json)
+            write(checked_ == 0 ? "]\n" : "\n]\n");
+        flush();
         if (checked_ + unreadable_ > 1) {
             tell("lrc2txt: 共检查 " + std::to_string(checked_ + unreadable_) + " 个文件：有错误 " +
                  std::to_string(withErrors_) + " 个，无法读取 " + std::to_string(unreadable_) +
@@ -203,18 +260,50 @@ private:
         }
     }
 
-    // Writes to standard output; when that fails, it is told once and the check ends with
-    // status 2.
+    // The object of one file in the JSON document, `first` of them or after another.
+    void writeJson(const CheckedFile &file, bool first)
+    {
+        write(first ? "\n" : ",\n");
+        write("  {\n"
+              "    \"path\": " +
+              jsonString(file.path) + ",\n");
+        // A path that is not UTF-8 carries U+FFFD in "path"; its bytes come whole beside it.
+        if (!isUtf8(file.path))
+            write("    \"path_base64\": " + jsonString(base64(file.path)) + ",\n");
+        write("    \"encoding\": " + jsonString(file.encoding) + ",\n");
+        if (file.findings.empty()) {
+            write("    \"problems\": []\n  }");
+            return;
+        }
+        write("    \"problems\": [\n");
+        for (std::size_t k = 0; k < file.findings.size(); ++k)
+            write((k > 0 ? ",\n" : "") + asJson(file.findings[k]));
+        write("\n    ]\n  }");
+    }
+
+    // Writes to standard output, gathered into pieces; when that fails, it is told once and the
+    // check ends with status 2.
     void write(std::string_view bytes)
     {
         if (writeFailed_)
             return;
-        if (const files::Outcome<void> written = files::writeAll(standardOutput, bytes); !written) {
+        pending_.append(bytes);
+        if (pending_.size() >= pieceSize)
+            flush();
+    }
+    void flush()
+    {
+        if (writeFailed_ || pending_.empty())
+            return;
+        if (const files::Outcome<void> written = files::writeAll(standardOutput, pending_);
+            !written) {
             tell("lrc2txt: 标准输出: 无法写入：" + written.error().reason);
             writeFailed_ = true;
         }
+        pending_.clear();
     }
 
+    static constexpr std::size_t pieceSize = 1 << 16;
     const Options &options_;
     conversion::Workspace workspace_;
     std::size_t checked_ = 0;
@@ -223,13 +312,25 @@ private:
     std::size_t errors_ = 0;
     std::size_t warnings_ = 0;
     bool writeFailed_ = false;
+    std::string pending_; // written to standard output a piece at a time
+    // The text form on a terminal shows control characters as \xNN; JSON escapes them itself.
+    bool terminal_ = ::isatty(standardOutput) == 1;
 };
 
 } // namespace
 
 int checkAll(const Options &options)
 {
-    return Check(options).run();
+    // Each input has its own guard; this one is for what goes wrong around them, such as memory
+    // that runs out while a large folder is listed.
+    try {
+        return Check(options).run();
+    } catch (const std::bad_alloc &) {
+        tell("lrc2txt: 内存不足，检查中止");
+    } catch (const std::exception &error) {
+        tell("lrc2txt: 检查中止：" + std::string(error.what()));
+    }
+    return someUnreadable;
 }
 
 std::string rulesText()

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace quillamy::cli {
@@ -16,7 +17,7 @@ void runInOrder(std::size_t threads, std::size_t slots,
 {
     assert(threads > 0);
     threads = std::min(threads, chains.size());
-    if (threads <= 1) {
+    const auto inTurn = [&] {
         // One chain after another is the order of the slots only when each chain's slots are the
         // next ones; otherwise a slot waits for the slots before it.
         std::vector<bool> done(slots);
@@ -30,6 +31,9 @@ void runInOrder(std::size_t threads, std::size_t slots,
             }
         }
         assert(next == slots);
+    };
+    if (threads <= 1) {
+        inTurn();
         return;
     }
     std::mutex mutex;
@@ -39,17 +43,27 @@ void runInOrder(std::size_t threads, std::size_t slots,
     {
         std::vector<std::jthread> workers;
         workers.reserve(threads);
-        for (std::size_t worker = 0; worker < threads; ++worker) {
-            workers.emplace_back([&, worker] {
-                for (std::size_t chain = nextChain++; chain < chains.size(); chain = nextChain++) {
-                    for (const std::size_t slot : chains[chain]) {
-                        work(slot, worker);
-                        const std::lock_guard lock(mutex);
-                        done[slot] = true;
-                        finished.notify_one();
+        // A system that runs out of threads leaves the chains to the workers already started,
+        // or, without any, to this thread alone.
+        try {
+            for (std::size_t worker = 0; worker < threads; ++worker) {
+                workers.emplace_back([&, worker] {
+                    for (std::size_t chain = nextChain++; chain < chains.size();
+                         chain = nextChain++) {
+                        for (const std::size_t slot : chains[chain]) {
+                            work(slot, worker);
+                            const std::lock_guard lock(mutex);
+                            done[slot] = true;
+                            finished.notify_one();
+                        }
                     }
-                }
-            });
+                });
+            }
+        } catch (const std::system_error &) {
+            if (workers.empty()) {
+                inTurn();
+                return;
+            }
         }
         for (std::size_t slot = 0; slot < slots; ++slot) {
             {

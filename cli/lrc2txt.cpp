@@ -1,7 +1,9 @@
 #include "cli/lrc2txt.h"
 
 #include "cli/check.h"
+#include "cli/heldlines.h"
 #include "cli/jobs.h"
+#include "cli/terminaltext.h"
 #include "conversion/report.h"
 #include "conversion/workspace.h"
 #include "output/resultfile.h"
@@ -87,7 +89,7 @@ class Reporter
 public:
     explicit Reporter(bool onTerminal) : terminal_(onTerminal) { }
     // A reporter that gathers its lines in `lines`.
-    explicit Reporter(std::string &lines) : terminal_(false), gathered_(&lines) { }
+    explicit Reporter(HeldLines &lines) : terminal_(false), gathered_(&lines) { }
     // A reporter that writes through `batch`, for a conversion in the batch's own order.
     explicit Reporter(Reporter &batch) : terminal_(false), forwarded_(&batch) { }
 
@@ -144,47 +146,16 @@ private:
     // screen or forge a line: each is shown as \xNN instead. Elsewhere the bytes stay as they are.
     [[nodiscard]] std::string shown(std::string_view text) const
     {
-        if (!terminal_)
-            return std::string(text);
-        std::string escaped;
-        escaped.reserve(text.size());
-        for (std::size_t k = 0; k < text.size(); ++k) {
-            const auto byte = static_cast<unsigned char>(text[k]);
-            // C1 controls, U+0080 to U+009F, are C2 80 to C2 9F in UTF-8.
-            const bool c1 = byte == 0xC2 && k + 1 < text.size() &&
-                static_cast<unsigned char>(text[k + 1]) >= 0x80 &&
-                static_cast<unsigned char>(text[k + 1]) <= 0x9F;
-            if (byte >= 0x20 && byte != 0x7F && !c1) {
-                escaped.push_back(text[k]);
-                continue;
-            }
-            const auto hex = [&escaped](unsigned char value) {
-                static constexpr std::string_view digits = "0123456789ABCDEF";
-                escaped.append("\\x").push_back(digits[value >> 4]);
-                escaped.push_back(digits[value & 0xF]);
-            };
-            hex(byte);
-            if (c1)
-                hex(static_cast<unsigned char>(text[++k]));
-        }
-        return escaped;
+        return terminal_ ? shownOnTerminal(text, false) : std::string(text);
     }
-    [[nodiscard]] std::string shownLines(std::string_view text) const
+    [[nodiscard]] static std::string shownLines(std::string_view text)
     {
-        std::string escaped;
-        for (std::size_t start = 0; start < text.size();) {
-            const std::size_t end = std::min(text.find('\n', start), text.size());
-            escaped += shown(text.substr(start, end - start));
-            if (end < text.size())
-                escaped.push_back('\n');
-            start = end + 1;
-        }
-        return escaped;
+        return shownOnTerminal(text, true);
     }
 
     bool terminal_;
     bool progressShown_ = false;
-    std::string *gathered_ = nullptr;
+    HeldLines *gathered_ = nullptr;
     Reporter *forwarded_ = nullptr;
 };
 
@@ -192,7 +163,7 @@ private:
 // counts.
 struct Done
 {
-    std::string report;
+    HeldLines report;
     std::string readIn; // "NAME：按 CODEPAGE 读取" for a code page other than the usual two
     std::string codePage; // that code page
     std::size_t converted = 0;
@@ -207,6 +178,13 @@ struct Job
     conversion::Workspace &workspace;
     Done &done;
 };
+
+// What the system refused, in the user's words rather than the library's.
+std::string systemFailure(const std::system_error &error)
+{
+    const int code = error.code().value();
+    return code == EAGAIN ? "系统资源暂时不足" : files::describeError(code);
+}
 
 // The processors this process may run on.
 std::size_t processorCount()
@@ -251,25 +229,32 @@ public:
         // arenas of their own, which would hold on to it.
         if (threads == 1)
             mallopt(M_ARENA_MAX, 1);
-        // The processors that the batch leaves over go to the conversion of each large file.
+        // The processors that the batch leaves over go to the conversion of each large file, never
+        // more than there are: a thread beyond them only takes memory for a part of its own.
         const std::size_t processors = options_.jobs != 0 ? options_.jobs : processorCount();
+        const std::size_t fileThreads =
+            std::clamp<std::size_t>(processors / threads, 1, processorCount());
         std::vector<conversion::Workspace> workspaces(threads);
         for (conversion::Workspace &workspace : workspaces)
-            workspace.setParallelism({.threads = std::max<std::size_t>(1, processors / threads)});
+            workspace.setParallelism({.threads = fileThreads});
         std::vector<Done> done(inputs_.size());
         if (!inputs_.empty())
             reporter_.progress(0, inputs_.size());
+        std::size_t released = 0; // the inputs whose lines are written
         runInOrder(
             threads, inputs_.size(), inputChains,
             [&](std::size_t k, std::size_t worker) {
-                // One conversion at a time reports at once, so that the problems of a large file
-                // are written as they are formatted rather than held.
-                Job job {threads == 1 ? Reporter(reporter_) : Reporter(done[k].report),
+                // One conversion at a time reports at once when its turn has come, so that the
+                // problems of a large file are written as they are formatted rather than held;
+                // one taken early for its chain (a result name shared with a later input) waits.
+                const bool atOnce = threads == 1 && k == released;
+                Job job {atOnce ? Reporter(reporter_) : Reporter(done[k].report),
                          workspaces[worker], done[k]};
                 convertEach(job, inputs_[k]);
             },
             [&](std::size_t k) {
-                reporter_.lines(done[k].report);
+                released = k + 1;
+                done[k].report.release([this](std::string_view piece) { reporter_.lines(piece); });
                 if (!done[k].readIn.empty()) {
                     reporter_.progress(k, inputs_.size(), done[k].readIn);
                     countCodePage(done[k].codePage);
@@ -324,6 +309,8 @@ private:
             convertOne(job, input);
         } catch (const std::bad_alloc &) {
             failure("内存不足");
+        } catch (const std::system_error &error) {
+            failure(systemFailure(error));
         } catch (const std::exception &error) {
             failure(error.what());
         }
@@ -587,6 +574,8 @@ int convertAll(const Options &options)
         return Batch(options).run();
     } catch (const std::bad_alloc &) {
         (void)files::writeAll(standardError, "lrc2txt: 内存不足，转换中止\n");
+    } catch (const std::system_error &error) {
+        (void)files::writeAll(standardError, "lrc2txt: 转换中止：" + systemFailure(error) + "\n");
     } catch (const std::exception &error) {
         (void)files::writeAll(standardError,
                               "lrc2txt: 转换中止：" + std::string(error.what()) + "\n");

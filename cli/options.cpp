@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "road/chinese.h"
+#include "road/source.h"
 #include "version.h"
 
 #include <algorithm>
@@ -318,7 +319,8 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
         fail("选项“--translation-file”不能与“--translation keep”同时使用");
     if (options.paths.empty())
         fail("没有给出要转换的文件或目录");
-    if (std::count(options.paths.begin(), options.paths.end(), "-") > 1)
+    if (std::count_if(options.paths.begin(), options.paths.end(),
+                      [](const std::string &path) { return road::isStandardInputPath(path); }) > 1)
         fail("标准输入（“-”）只能读取一次");
     if (!mistake.empty())
         return files::fail(std::move(mistake));

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -59,8 +60,13 @@ template<typename Work> void inParallel(std::size_t threads, std::size_t parts, 
     {
         std::vector<std::jthread> helpers;
         helpers.reserve(threads - 1);
-        for (std::size_t helper = 1; helper < threads; ++helper)
-            helpers.emplace_back(run);
+        // A system that runs out of threads (a limit on processes, on memory) leaves the work to
+        // the threads already started and the calling one: parts are taken as threads come free,
+        // so fewer threads give the same result.
+        try {
+            for (std::size_t helper = 1; helper < threads; ++helper)
+                helpers.emplace_back(run);
+        } catch (const std::system_error &) { }
         run();
     }
     if (failure)

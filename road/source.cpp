@@ -19,6 +19,14 @@ std::optional<FileId> fileId(const fs::path &path)
     return FileId {status.st_dev, status.st_ino};
 }
 
+bool isStandardInputPath(const fs::path &path)
+{
+    if (path == "-")
+        return true;
+    const fs::path normal = path.lexically_normal();
+    return normal == "/dev/stdin" || normal == "/dev/fd/0" || normal == "/proc/self/fd/0";
+}
+
 bool isLyricFileName(const fs::path &path)
 {
     const std::string name = path.filename().string();
@@ -64,7 +72,7 @@ std::vector<fs::path> lyricFilesIn(const fs::path &directory, Depth depth,
 void Sources::add(const fs::path &path)
 {
     // The path of standard input is standard input, not a file beside which to write.
-    if (path == "-" || path == "/dev/stdin") {
+    if (isStandardInputPath(path)) {
         sources_.push_back(Source::standardInput(path));
         return;
     }

@@ -47,6 +47,10 @@ struct Source
     }
 };
 
+// Whether `path` is one of the names of standard input: "-", "/dev/stdin", "/dev/fd/0" or
+// "/proc/self/fd/0", however its separators are written.
+[[nodiscard]] bool isStandardInputPath(const std::filesystem::path &path);
+
 // A file on disk, whatever path names it.
 using FileId = std::pair<dev_t, ino_t>;
 
@@ -81,10 +85,11 @@ struct ExpansionListener
     std::function<void(const std::filesystem::path &folder)> emptyFolder;
 };
 
-// The sources that the paths of a command line stand for, in their order: "-" and "/dev/stdin"
-// are standard input, a folder gives its lyric files (with Depth::subfolders those below it too),
-// and anything else is a file, read as it is. A file named twice, by the same path or through a
-// folder, is taken once, where it was named first.
+// The sources that the paths of a command line stand for, in their order: each name of standard
+// input (isStandardInputPath) is standard input, as often as it is given (lrc2txt refuses more
+// than one), a folder gives its lyric files (with Depth::subfolders those below it too), and
+// anything else is a file, read as it is. A file named twice, by the same path or through a folder,
+// is taken once, where it was named first.
 class Sources
 {
 public:

@@ -18,17 +18,24 @@ namespace quillamy::files {
 namespace detail {
 
 // The mask is read, not set and set back, which would race with other threads creating files
-// meanwhile.
+// meanwhile. Only where /proc is missing (a container or chroot without it) is it set and set
+// back, to the strictest mask in between: a file another thread creates in that moment gets
+// fewer permissions rather than more, and the files written here get theirs from this mode.
 mode_t newFileMode()
 {
-    mode_t mask = 022;
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("Umask:")) {
-            mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-            break;
-        }
+        if (line.starts_with("Umask:"))
+            return static_cast<mode_t>(
+                0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8)));
     }
+    // Once, so that no two threads set it at the same time and one takes the other's for the
+    // process's.
+    static const mode_t mask = [] {
+        const mode_t given = ::umask(077);
+        ::umask(given);
+        return given;
+    }();
     return static_cast<mode_t>(0666 & ~mask);
 }
 
@@ -66,9 +73,14 @@ Outcome<ReplacingFile> ReplacingFile::open(const std::filesystem::path &path,
     const bool replacing = ::stat(path.c_str(), &existing) == 0;
     if (replacing && S_ISDIR(existing.st_mode))
         return failWith(EISDIR);
-    // Only the permission bits of one's own file carry over: set-id bits never do.
-    mode_t mode = replacing && existing.st_uid == ::geteuid() ? (existing.st_mode & 0777)
-                                                              : detail::newFileMode();
+    // Only the permission bits of one's own file carry over: set-id bits never do. A link in
+    // the place is what the rename replaces, not the file it points to, whose bits say nothing
+    // of the new file.
+    struct stat entry
+    { };
+    const bool link = ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
+    mode_t mode = replacing && !link && existing.st_uid == ::geteuid() ? (existing.st_mode & 0777)
+                                                                       : detail::newFileMode();
     if (permissions == Permissions::keptReadable)
         mode |= S_IRUSR | S_IWUSR;
     ReplacingFile file(path, mode);

@@ -248,20 +248,44 @@ void count(DecodedText &decoded, const detail::Substitutions &substitutions)
     decoded.firstUndecodable = substitutions.first;
 }
 
-// Code units are copied as they stand, lone surrogates included: the text is UTF-16 already.
-std::u16string fromUtf16(std::string_view bytes, Encoding encoding)
+// Code units are copied as they stand, lone surrogates included: the text is UTF-16 already, and
+// the conversion treats it as it stands. A lone surrogate, which no result can hold and which
+// becomes U+FFFD when the result is encoded, is counted in `substitutions` with an odd last byte,
+// which becomes U+FFFD here.
+std::u16string fromUtf16(std::string_view bytes, Encoding encoding,
+                         detail::Substitutions *substitutions = nullptr)
 {
     std::u16string text;
     text.reserve(bytes.size() / 2 + 1);
     const bool little = encoding == Encoding::utf16le;
-    for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) {
+    const auto counted = [&] {
+        if (substitutions != nullptr && substitutions->count++ == 0)
+            substitutions->first = text.size();
+    };
+    const auto unitAt = [&](std::size_t k) {
         const auto first = static_cast<unsigned char>(bytes[k]);
         const auto second = static_cast<unsigned char>(bytes[k + 1]);
-        text.push_back(little ? static_cast<char16_t>(first | second << 8)
-                              : static_cast<char16_t>(first << 8 | second));
+        return little ? static_cast<char16_t>(first | second << 8)
+                      : static_cast<char16_t>(first << 8 | second);
+    };
+    const auto isHigh = [](char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
+    const auto isLow = [](char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+    for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) {
+        const char16_t unit = unitAt(k);
+        if (isHigh(unit) && k + 3 < bytes.size() && isLow(unitAt(k + 2))) {
+            text.push_back(unit);
+            text.push_back(unitAt(k + 2));
+            k += 2;
+            continue;
+        }
+        if (isHigh(unit) || isLow(unit))
+            counted();
+        text.push_back(unit);
     }
-    if (bytes.size() % 2 != 0)
+    if (bytes.size() % 2 != 0) {
+        counted();
         text.push_back(replacementCharacter);
+    }
     return text;
 }
 
@@ -277,11 +301,9 @@ void decodeCounting(std::string_view bytes, const CodePage &codePage, DecodedTex
     decoded.undecodable = 0;
     decoded.firstUndecodable = 0;
     if (codePage.encoding() == Encoding::utf16le || codePage.encoding() == Encoding::utf16be) {
-        decoded.text = fromUtf16(bytes, codePage.encoding());
-        if (bytes.size() % 2 != 0) {
-            decoded.undecodable = 1;
-            decoded.firstUndecodable = decoded.text.size() - 1;
-        }
+        detail::Substitutions substitutions;
+        decoded.text = fromUtf16(bytes, codePage.encoding(), &substitutions);
+        count(decoded, substitutions);
         return;
     }
     decoded.text.reserve(bytes.size());
@@ -395,15 +417,22 @@ std::u16string decodeText(std::string_view bytes, Encoding encoding)
 namespace {
 
 // `bytes` cut into about `count` parts of similar size, each but the last ending just after a
-// line end, or for UTF-16 at an even offset.
-std::vector<std::string_view> parts(std::string_view bytes, std::size_t count, bool utf16)
+// line end, or for UTF-16 at an even offset that does not split a surrogate pair.
+std::vector<std::string_view> parts(std::string_view bytes, std::size_t count,
+                                    Encoding encoding = Encoding::utf8)
 {
+    const bool utf16 = encoding == Encoding::utf16le || encoding == Encoding::utf16be;
+    // The byte of a code unit that tells a high surrogate, D8 to DB, in the unit before `end`.
+    const std::size_t highByte = encoding == Encoding::utf16le ? 1 : 0;
     std::vector<std::string_view> cut;
     std::size_t start = 0;
     for (std::size_t part = 1; part < count && start < bytes.size(); ++part) {
         std::size_t end = std::max(start, conversion::partStart(bytes.size(), count, part));
         if (utf16) {
             end += end % 2;
+            if (end >= 2 && end < bytes.size() &&
+                (static_cast<unsigned char>(bytes[end - 2 + highByte]) & 0xFC) == 0xD8)
+                end += 2;
         } else {
             end = bytes.find_first_of("\r\n", end);
             if (end == std::string_view::npos)
@@ -470,8 +499,7 @@ void decodeCountingInParts(std::string_view bytes, const CodePage &codePage, std
                            DecodedText &decoded)
 {
     const Encoding encoding = codePage.encoding();
-    const std::vector<std::string_view> cut =
-        parts(bytes, threads, encoding == Encoding::utf16le || encoding == Encoding::utf16be);
+    const std::vector<std::string_view> cut = parts(bytes, threads, encoding);
     std::vector<DecodedText> pieces(cut.size());
     conversion::inParallel(threads, cut.size(), [&](std::size_t part) {
         decodeCounting(cut[part], codePage, pieces[part]);
@@ -521,7 +549,7 @@ DecodedText decodeTextInParts(std::string_view bytes, const conversion::Parallel
     std::optional<detection::Detected> detected;
     if (!codePage) {
         // Valid UTF-8 as a whole when every part is, since no part ends inside a character.
-        const std::vector<std::string_view> cut = parts(bytes, threads, false);
+        const std::vector<std::string_view> cut = parts(bytes, threads);
         std::vector<std::u16string> texts(cut.size());
         std::atomic<bool> utf8 {true};
         conversion::inParallel(threads, cut.size(), [&](std::size_t part) {

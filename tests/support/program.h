@@ -35,6 +35,8 @@ struct RunSetting
         inputPath; // when not empty, standard input is read from here instead, such as a device
     bool terminal = false; // standard error is a pseudo-terminal
     rlim_t memoryLimit = 0; // bytes of address space, when not zero
+    std::vector<int> closedStreams =
+        {}; // descriptors among 0, 1 and 2 that the program starts without
 };
 
 // Runs `program` with `arguments` in `directory`. The streams pass through files in `streams`, a
@@ -62,6 +64,8 @@ inline ProgramRun runProgram(const std::string &program, const std::vector<std::
     else
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
+    for (const int stream : setting.closedStreams)
+        posix_spawn_file_actions_addclose(&actions, stream);
     posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
 
     std::vector<std::string> words {program};

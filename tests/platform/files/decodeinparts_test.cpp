@@ -38,11 +38,14 @@ TEST_P(DecodeInParts, givesTheTextAndEncodingOfTheWholeDecoding)
         bytes = "\xFE\xFF" + bytes + "\x41";
     const files::DecodedText whole = files::decodeText(bytes);
     ASSERT_EQ(whole.encoding, row.read);
-    for (const std::size_t threads : {2u, 5u, 16u}) {
+    for (const std::size_t threads : {2u, 3u, 5u, 7u, 16u}) {
         const files::DecodedText parts =
             files::decodeTextInParts(bytes, {.threads = threads, .splitFrom = 64});
         EXPECT_EQ(parts.encoding, whole.encoding) << threads;
         EXPECT_TRUE(parts.text == whole.text) << threads;
+        // A surrogate pair is never cut apart and counted as two lone ones.
+        EXPECT_EQ(parts.undecodable, whole.undecodable) << threads;
+        EXPECT_EQ(parts.firstUndecodable, whole.firstUndecodable) << threads;
     }
 }
 
@@ -60,7 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
         PartsCase {"carriageReturnsOnly", "[00:01]\xC7\xE7\r\xCC\xEC\r", Encoding::gb18030},
         PartsCase {"noLineEndAtAll", "\xC7\xE7\xCC\xEC", Encoding::gb18030},
         PartsCase {"utf16le", std::string("[\0\0\xD8\0\xDC\r\0\n\0", 10), Encoding::utf16le},
-        PartsCase {"utf16be", std::string("\0[\xD8\x00\xDC\x00\0\r\0\n", 10), Encoding::utf16be}),
+        PartsCase {"utf16be", std::string("\0[\xD8\x00\xDC\x00\0\r\0\n", 10), Encoding::utf16be},
+        PartsCase {"utf16leLoneSurrogates",
+                   std::string("\0\xDC[\0\x3D\xD8\0\xDE\0\xD8"
+                               "a\0\n\0",
+                               14),
+                   Encoding::utf16le}),
     [](const testing::TestParamInfo<PartsCase> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -288,6 +288,7 @@ TEST(InterruptedWrite, lrc2txtLeavesNoTemporaryFileAndTheOlderResultsWhole)
         {"oneInputHungUp", SIGHUP, 1},
         {"eightInputsOnEightThreadsTerminated", SIGTERM, 8},
         {"eightInputsOnEightThreadsInterrupted", SIGINT, 8},
+        {"eightInputsOnEightThreadsHungUp", SIGHUP, 8},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

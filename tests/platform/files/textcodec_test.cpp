@@ -82,7 +82,13 @@ TEST(Decoding, tellsOfTheByteOrderMarkAndOfWhatDidNotDecode)
          40000},
         {"Utf16OddByte", bytesOf({0xFF, 0xFE, 0x41, 0x00, 0x42}), Mark::present, 1, 1},
         {"Utf16BigEndian", bytesOf({0xFE, 0xFF, 0x00, 0x41}), Mark::present, 0, 0},
-        {"Utf16LoneSurrogateIsKept", bytesOf({0xFF, 0xFE, 0x00, 0xD8}), Mark::present, 0, 0},
+        {"Utf16LoneSurrogateIsKeptAndCounted", bytesOf({0xFF, 0xFE, 0x00, 0xD8}), Mark::present, 1,
+         0},
+        {"Utf16LoneLowSurrogateAfterAPairIsCounted",
+         bytesOf({0xFE, 0xFF, 0xD8, 0x3D, 0xDE, 0x00, 0x00, 0x41, 0xDC, 0x00}), Mark::present, 1,
+         3},
+        {"Utf16PairIsNotCounted", bytesOf({0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE}), Mark::present, 0,
+         0},
     };
     for (const Row &row : rows) {
         const files::DecodedText decoded = files::decodeText(row.bytes);
@@ -90,7 +96,10 @@ TEST(Decoding, tellsOfTheByteOrderMarkAndOfWhatDidNotDecode)
         EXPECT_EQ(decoded.undecodable, row.undecodable) << row.name;
         if (row.undecodable > 0) {
             EXPECT_EQ(decoded.firstUndecodable, row.firstUndecodable) << row.name;
-            EXPECT_EQ(decoded.text.at(decoded.firstUndecodable), u'\uFFFD') << row.name;
+            // What did not decode is U+FFFD, or a lone surrogate kept as it stands, which the
+            // result turns into U+FFFD.
+            const char16_t unit = decoded.text.at(decoded.firstUndecodable);
+            EXPECT_TRUE(unit == u'\uFFFD' || (unit >= 0xD800 && unit <= 0xDFFF)) << row.name;
         }
     }
 }

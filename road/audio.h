@@ -1,0 +1,28 @@
+#pragma once
+
+// A music file as a source of lyrics: the lyrics that players and tag editors keep in its tags
+// (ID3v2 SYLT and USLT, Xiph LYRICS and UNSYNCEDLYRICS, MP4 ©lyr, and what else TagLib names
+// lyrics), turned into the text of a lyric file.
+
+#include "platform/files/outcome.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace quillamy::road {
+
+// What messages say of a music file without lyrics.
+inline constexpr std::string_view noEmbeddedLyrics = "没有内嵌歌词";
+
+// The lyrics of `path` as UTF-8 LRC text, when its first bytes show a music file; none when they
+// do not, and the file is read as a lyric file. A lyric file's name (".lrc") is never taken for a
+// music file, whatever its bytes. The file is opened read-only and never written.
+//
+// Synchronised lyrics (SYLT) come first, as lines with time tags in milliseconds; else the
+// unsynchronised lyrics as they are. Where the lyrics name no title, artist or album, the music
+// file's own tags give them.
+[[nodiscard]] std::optional<files::Outcome<std::string>>
+embeddedLyrics(const std::filesystem::path &path);
+
+} // namespace quillamy::road

@@ -1,0 +1,187 @@
+// lrc2txt over music files through the real binary: the lyrics in their tags, made here by TagLib,
+// converted like a lyric file's text, and the music file left as it was, byte for byte.
+
+#include "tests/support/files.h"
+#include "tests/support/program.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <taglib/flacfile.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/synchronizedlyricsframe.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/unsynchronizedlyricsframe.h>
+#include <taglib/xiphcomment.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using quillamy::test::ProgramRun;
+using quillamy::test::TemporaryDirectory;
+
+TagLib::String unicode(const char *text)
+{
+    return {text, TagLib::String::UTF8};
+}
+
+// Frames of MPEG-1 Layer III at 128 kbit/s and 44.1 kHz whose zero side information is silence.
+std::string silentMp3()
+{
+    std::string frame(417, '\0');
+    frame.replace(0, 4, "\xff\xfb\x90\x64");
+    std::string frames;
+    for (int count = 0; count < 8; ++count)
+        frames += frame;
+    return frames;
+}
+
+// A FLAC stream's marker and STREAMINFO (one channel, 16 bits, 44.1 kHz), then a frame header.
+std::string silentFlac()
+{
+    std::string flac = "fLaC";
+    flac += std::string("\x80\x00\x00\x22", 4); // the last block, STREAMINFO, 34 bytes
+    flac += std::string("\x10\x00\x10\x00", 4); // 4096 samples a block
+    flac += std::string(6, '\0'); // frame sizes unknown
+    flac += std::string("\x0a\xc4\x40\xf0", 4); // 44100 Hz, one channel, 16 bits
+    flac += std::string("\x00\x00\xac\x44", 4); // 44100 samples
+    flac += std::string(16, '\0'); // no MD5 signature
+    flac += std::string("\xff\xf8\x69\x08\x00\x00", 6);
+    flac += std::string(64, '\0');
+    return flac;
+}
+
+void id3v2(const fs::path &path, const std::function<void(TagLib::ID3v2::Tag &)> &fill)
+{
+    ASSERT_TRUE(quillamy::test::writeBytes(path, silentMp3()));
+    TagLib::MPEG::File file(path.c_str(), false);
+    ASSERT_TRUE(file.isValid());
+    fill(*file.ID3v2Tag(true));
+    ASSERT_TRUE(file.save(TagLib::MPEG::File::ID3v2));
+}
+
+void uslt(TagLib::ID3v2::Tag &tag, const char *language, const char *text)
+{
+    auto *frame = new TagLib::ID3v2::UnsynchronizedLyricsFrame(TagLib::String::UTF8);
+    frame->setLanguage(language);
+    frame->setText(unicode(text));
+    tag.addFrame(frame);
+}
+
+void flac(const fs::path &path, const std::function<void(TagLib::Ogg::XiphComment &)> &fill)
+{
+    ASSERT_TRUE(quillamy::test::writeBytes(path, silentFlac()));
+    TagLib::FLAC::File file(path.c_str(), false);
+    ASSERT_TRUE(file.isValid());
+    fill(*file.xiphComment(true));
+    ASSERT_TRUE(file.save());
+}
+
+struct AudioCase
+{
+    const char *name;
+    const char *fileName;
+    std::function<void(const fs::path &)> make;
+    int status;
+    std::string out;
+    std::string err;
+
+    friend void PrintTo(const AudioCase &row, std::ostream *out) { *out << row.name; }
+};
+
+class Lrc2txtAudio : public ::testing::TestWithParam<AudioCase>
+{
+protected:
+    TemporaryDirectory streams;
+    TemporaryDirectory work;
+};
+
+TEST_P(Lrc2txtAudio, convertsTheEmbeddedLyricsAndLeavesTheMusicFileAlone)
+{
+    const AudioCase &row = GetParam();
+    const fs::path music = work.path() / row.fileName;
+    row.make(music);
+    if (testing::Test::HasFatalFailure())
+        return;
+    const std::string before = quillamy::test::readBytes(music);
+
+    const ProgramRun run = quillamy::test::runProgram(
+        LRC2TXT, {"--stdout", "--encoding", "utf-8", row.fileName}, work.path(), streams.path(),
+        {.input = {}, .inputPath = {}, .terminal = false, .memoryLimit = 0});
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.status, row.status) << run.err;
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, row.err);
+    EXPECT_EQ(quillamy::test::readBytes(music), before);
+}
+
+const std::string twoLines = "一\r\n二\r\n\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, Lrc2txtAudio,
+    testing::Values(
+        AudioCase {"Id3v2UnsynchronisedWithLrcText", "song.mp3",
+                   [](const fs::path &path) {
+                       id3v2(path, [](TagLib::ID3v2::Tag &tag) {
+                           tag.setTitle(unicode("标签里的歌名"));
+                           uslt(tag, "chi", "[ti:歌]\n[ar:人]\n[00:02.00]二\n[00:01.00]一\n");
+                       });
+                   },
+                   0, "     歌曲：歌\r\n     艺术家：人\r\n" + twoLines, ""},
+        AudioCase {"Id3v2SynchronisedBeforeUnsynchronised", "song.mp3",
+                   [](const fs::path &path) {
+                       id3v2(path, [](TagLib::ID3v2::Tag &tag) {
+                           tag.setTitle(unicode("歌"));
+                           tag.setArtist(unicode("人"));
+                           uslt(tag, "eng", "[00:01.00]unsynchronised\n");
+                           auto *sylt =
+                               new TagLib::ID3v2::SynchronizedLyricsFrame(TagLib::String::UTF8);
+                           sylt->setTimestampFormat(
+                               TagLib::ID3v2::SynchronizedLyricsFrame::AbsoluteMilliseconds);
+                           TagLib::ID3v2::SynchronizedLyricsFrame::SynchedTextList entries;
+                           entries.append({1500, unicode("一")});
+                           entries.append({2250, unicode("\n二")});
+                           sylt->setSynchedText(entries);
+                           tag.addFrame(sylt);
+                       });
+                   },
+                   0, "     歌曲：歌\r\n     艺术家：人\r\n" + twoLines, ""},
+        AudioCase {"PlainTextWithoutTimes", "plain.mp3",
+                   [](const fs::path &path) {
+                       id3v2(path,
+                             [](TagLib::ID3v2::Tag &tag) { uslt(tag, "chi", "一\r\n\r\n二"); });
+                   },
+                   0, "一\r\n\r\n二\r\n\r\n", ""},
+        AudioCase {"FlacLyricsWithTheAlbumFromItsTags", "song.flac",
+                   [](const fs::path &path) {
+                       flac(path, [](TagLib::Ogg::XiphComment &tag) {
+                           tag.setAlbum(unicode("专辑"));
+                           tag.addField("LYRICS", unicode("[ti:歌]\n[00:01.00]一\n[00:02.00]二"));
+                       });
+                   },
+                   0, "     所属专辑：专辑\r\n     歌曲：歌\r\n" + twoLines, ""},
+        AudioCase {"FlacUnsynchronisedLyrics", "song.flac",
+                   [](const fs::path &path) {
+                       flac(path, [](TagLib::Ogg::XiphComment &tag) {
+                           tag.addField("UNSYNCEDLYRICS", unicode("[00:01.00]一\n[00:02.00]二"));
+                       });
+                   },
+                   0, twoLines, ""},
+        AudioCase {"MusicFileWithoutLyrics", "none.mp3",
+                   [](const fs::path &path) {
+                       id3v2(path, [](TagLib::ID3v2::Tag &tag) { tag.setTitle(unicode("歌")); });
+                   },
+                   2, "", "lrc2txt: none.mp3: 无法读取：没有内嵌歌词\n"},
+        AudioCase {"TruncatedFlac", "cut.flac",
+                   [](const fs::path &path) {
+                       ASSERT_TRUE(quillamy::test::writeBytes(path, silentFlac().substr(0, 20)));
+                   },
+                   2, "", "lrc2txt: cut.flac: 无法读取：音乐文件已损坏或不完整，读不出它的标签\n"}),
+    [](const testing::TestParamInfo<AudioCase> &row) { return row.param.name; });
+
+} // namespace

@@ -153,7 +153,10 @@ std::optional<files::Outcome<std::string>> embeddedLyrics(const std::filesystem:
     if (!stream.isOpen())
         return files::fail("无法打开音乐文件");
     const TagLib::FileRef music(&stream, false);
-    if (music.isNull() || !music.file()->isValid())
+    // An MP3 cut short in its ID3v2 tag still opens, with no tag and no audio behind it.
+    auto *mpeg = dynamic_cast<TagLib::MPEG::File *>(music.file());
+    if (music.isNull() || !music.file()->isValid() ||
+        (mpeg != nullptr && mpeg->firstFrameOffset() < 0))
         return files::fail("音乐文件已损坏或不完整，读不出它的标签");
 
     std::string lyrics = synchronisedLyrics(id3v2Tag(music.file()));

@@ -6,15 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
+#include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
 #include <taglib/synchronizedlyricsframe.h>
 #include <taglib/textidentificationframe.h>
 #include <taglib/unsynchronizedlyricsframe.h>
+#include <taglib/vorbisfile.h>
 #include <taglib/xiphcomment.h>
 #include <utility>
 #include <vector>
@@ -54,6 +58,87 @@ std::string silentFlac()
     flac += std::string("\xff\xf8\x69\x08\x00\x00", 6);
     flac += std::string(64, '\0');
     return flac;
+}
+
+std::string littleEndian(std::uint32_t value, int bytes)
+{
+    std::string out;
+    for (int at = 0; at < bytes; ++at)
+        out += static_cast<char>((value >> (8 * at)) & 0xffU);
+    return out;
+}
+
+// An Ogg page holding whole packets, with the checksum that the format defines.
+std::string oggPage(const std::vector<std::string> &packets, unsigned char flags,
+                    std::uint32_t granule, std::uint32_t sequence)
+{
+    std::string segments;
+    std::string body;
+    for (const std::string &packet : packets) {
+        segments += std::string(packet.size() / 255, '\xff');
+        segments += static_cast<char>(packet.size() % 255);
+        body += packet;
+    }
+    std::string page = "OggS";
+    page += '\0';
+    page += static_cast<char>(flags);
+    page += littleEndian(granule, 4) + littleEndian(0, 4) + littleEndian(0x51a1, 4);
+    page += littleEndian(sequence, 4) + littleEndian(0, 4);
+    page += static_cast<char>(segments.size());
+    page += segments + body;
+    std::uint32_t crc = 0;
+    for (const char byte : page) {
+        crc ^= static_cast<std::uint32_t>(static_cast<unsigned char>(byte)) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000U) != 0 ? (crc << 1) ^ 0x04c11db7U : crc << 1;
+    }
+    page.replace(22, 4, littleEndian(crc, 4));
+    return page;
+}
+
+// One Ogg stream: the identification packet alone on the first page, the comment packet (and
+// Vorbis's setup packet) on the second, and a silent audio packet on the last.
+std::string oggStream(const std::string &identification, const std::vector<std::string> &headers)
+{
+    return oggPage({identification}, 0x02, 0, 0) + oggPage(headers, 0x00, 0, 1) +
+        oggPage({std::string(8, '\0')}, 0x04, 48000, 2);
+}
+
+std::string silentVorbis()
+{
+    const std::string identification = std::string("\x01vorbis") + littleEndian(0, 4) + '\x01' +
+        littleEndian(44100, 4) + std::string(12, '\0') + "\xb8\x01";
+    const std::string comment =
+        std::string("\x03vorbis") + littleEndian(4, 4) + "test" + littleEndian(0, 4) + '\x01';
+    return oggStream(identification, {comment, std::string("\x05vorbis") + std::string(8, '\0')});
+}
+
+std::string silentOpus()
+{
+    const std::string identification =
+        std::string("OpusHead\x01\x01") + littleEndian(312, 2) + littleEndian(48000, 4) + "\0\0\0";
+    return oggStream(identification,
+                     {"OpusTags" + littleEndian(4, 4) + "test" + littleEndian(0, 4)});
+}
+
+// An MP4 file type box, an empty movie box that TagLib gives its tags, and a little media data.
+std::string silentM4a()
+{
+    std::string m4a = std::string("\0\0\0\x14", 4) + "ftypM4A " + littleEndian(0, 4) + "M4A ";
+    m4a += std::string("\0\0\0\x08", 4) + "moov";
+    m4a += std::string("\0\0\0\x10", 4) + "mdat" + std::string(8, '\0');
+    return m4a;
+}
+
+template<typename File>
+void xiph(const fs::path &path, const std::string &bytes,
+          const std::function<void(TagLib::Ogg::XiphComment &)> &fill)
+{
+    ASSERT_TRUE(quillamy::test::writeBytes(path, bytes));
+    File file(path.c_str(), false);
+    ASSERT_TRUE(file.isValid());
+    fill(*file.tag());
+    ASSERT_TRUE(file.save());
 }
 
 void id3v2(const fs::path &path, const std::function<void(TagLib::ID3v2::Tag &)> &fill)
@@ -172,16 +257,74 @@ INSTANTIATE_TEST_SUITE_P(
                        });
                    },
                    0, twoLines, ""},
+        AudioCase {"OggVorbisLyrics", "song.ogg",
+                   [](const fs::path &path) {
+                       xiph<TagLib::Ogg::Vorbis::File>(
+                           path, silentVorbis(), [](TagLib::Ogg::XiphComment &tag) {
+                               tag.addField("LYRICS", unicode("[00:02.00]二\n[00:01.00]一"));
+                           });
+                   },
+                   0, twoLines, ""},
+        AudioCase {"OpusLyricsWithTheArtistFromItsTags", "song.opus",
+                   [](const fs::path &path) {
+                       xiph<TagLib::Ogg::Opus::File>(
+                           path, silentOpus(), [](TagLib::Ogg::XiphComment &tag) {
+                               tag.setArtist(unicode("人"));
+                               tag.addField("LYRICS", unicode("[00:01.00]一\n[00:02.00]二"));
+                           });
+                   },
+                   0, "     艺术家：人\r\n" + twoLines, ""},
+        AudioCase {"Mp4Lyrics", "song.m4a",
+                   [](const fs::path &path) {
+                       ASSERT_TRUE(quillamy::test::writeBytes(path, silentM4a()));
+                       TagLib::MP4::File file(path.c_str(), false);
+                       ASSERT_TRUE(file.isValid());
+                       file.tag()->setItem(
+                           "\251lyr", TagLib::StringList(unicode("[00:01.00]一\n[00:02.00]二")));
+                       ASSERT_TRUE(file.save());
+                   },
+                   0, twoLines, ""},
         AudioCase {"MusicFileWithoutLyrics", "none.mp3",
                    [](const fs::path &path) {
                        id3v2(path, [](TagLib::ID3v2::Tag &tag) { tag.setTitle(unicode("歌")); });
                    },
                    2, "", "lrc2txt: none.mp3: 无法读取：没有内嵌歌词\n"},
+        AudioCase {"Id3v2CutShort", "cut.mp3",
+                   [](const fs::path &path) {
+                       id3v2(path, [](TagLib::ID3v2::Tag &tag) {
+                           uslt(tag, "chi", "[00:01.00]一\n[00:02.00]二");
+                       });
+                       const std::string whole = quillamy::test::readBytes(path);
+                       ASSERT_TRUE(quillamy::test::writeBytes(path, whole.substr(0, 30)));
+                   },
+                   2, "", "lrc2txt: cut.mp3: 无法读取：音乐文件已损坏或不完整，读不出它的标签\n"},
         AudioCase {"TruncatedFlac", "cut.flac",
                    [](const fs::path &path) {
                        ASSERT_TRUE(quillamy::test::writeBytes(path, silentFlac().substr(0, 20)));
                    },
                    2, "", "lrc2txt: cut.flac: 无法读取：音乐文件已损坏或不完整，读不出它的标签\n"}),
     [](const testing::TestParamInfo<AudioCase> &row) { return row.param.name; });
+
+// In a batch, a music file without lyrics fails alone; the lyric files and the music file with
+// lyrics beside it are converted, and a lyric file stays one whatever its first bytes.
+TEST(Lrc2txtMusicBatch, convertsTheRestPastAMusicFileWithoutLyrics)
+{
+    const TemporaryDirectory streams;
+    const TemporaryDirectory work;
+    id3v2(work.path() / "none.mp3", [](TagLib::ID3v2::Tag &tag) { tag.setTitle(unicode("歌")); });
+    id3v2(work.path() / "song.mp3",
+          [](TagLib::ID3v2::Tag &tag) { uslt(tag, "chi", "[00:02.00]二\n[00:01.00]一"); });
+    ASSERT_TRUE(quillamy::test::writeBytes(work.path() / "id3.lrc", "ID3\n[00:01.00]一\n"));
+    const ProgramRun run = quillamy::test::runProgram(
+        LRC2TXT, {"--encoding", "utf-8", "none.mp3", "song.mp3", "id3.lrc"}, work.path(),
+        streams.path(), {.input = {}, .inputPath = {}, .terminal = false, .memoryLimit = 0});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "lrc2txt: none.mp3: 无法读取：没有内嵌歌词\n"
+              "lrc2txt: 共 3 个文件：已转换 2 个（其中有报错 0 个），失败 1 个\n");
+    EXPECT_FALSE(fs::exists(work.path() / "none.txt"));
+    EXPECT_EQ(quillamy::test::readBytes(work.path() / "song.txt"), twoLines);
+    EXPECT_EQ(quillamy::test::readBytes(work.path() / "id3.txt"), "一\r\n\r\n");
+}
 
 } // namespace

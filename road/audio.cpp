@@ -13,6 +13,7 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/synchronizedlyricsframe.h>
+#include <taglib/tbytevectorstream.h>
 #include <taglib/tfilestream.h>
 #include <taglib/tpropertymap.h>
 
@@ -133,25 +134,9 @@ std::string timedAtZero(std::string_view text)
     return timed;
 }
 
-} // namespace
-
-std::optional<files::Outcome<std::string>> embeddedLyrics(const std::filesystem::path &path)
+// The lyrics of the music file that `stream` holds, which its first bytes showed.
+files::Outcome<std::string> lyricsIn(TagLib::IOStream &stream)
 {
-    std::error_code error;
-    if (isLyricFileName(path) || !std::filesystem::is_regular_file(path, error))
-        return std::nullopt;
-    std::string head(12, '\0');
-    {
-        std::ifstream in(path, std::ios::binary);
-        in.read(head.data(), static_cast<std::streamsize>(head.size()));
-        head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    }
-    if (!looksLikeMusic(head))
-        return std::nullopt;
-
-    TagLib::FileStream stream(path.c_str(), true);
-    if (!stream.isOpen())
-        return files::fail("无法打开音乐文件");
     const TagLib::FileRef music(&stream, false);
     // An MP3 cut short in its ID3v2 tag still opens, with no tag and no audio behind it.
     auto *mpeg = dynamic_cast<TagLib::MPEG::File *>(music.file());
@@ -187,6 +172,37 @@ std::optional<files::Outcome<std::string>> embeddedLyrics(const std::filesystem:
         }
     }
     return header + lyrics;
+}
+
+} // namespace
+
+std::optional<files::Outcome<std::string>> embeddedLyrics(const std::filesystem::path &path)
+{
+    std::error_code error;
+    if (isLyricFileName(path) || !std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
+    std::string head(12, '\0');
+    {
+        std::ifstream in(path, std::ios::binary);
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    }
+    if (!looksLikeMusic(head))
+        return std::nullopt;
+
+    TagLib::FileStream stream(path.c_str(), true);
+    if (!stream.isOpen())
+        return files::fail("无法打开音乐文件");
+    return lyricsIn(stream);
+}
+
+std::optional<files::Outcome<std::string>> embeddedLyrics(std::string_view bytes)
+{
+    if (!looksLikeMusic(bytes.substr(0, 12)))
+        return std::nullopt;
+    TagLib::ByteVector data(bytes.data(), static_cast<unsigned int>(bytes.size()));
+    TagLib::ByteVectorStream stream(data);
+    return lyricsIn(stream);
 }
 
 } // namespace quillamy::road

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillamy::road {
 
@@ -24,5 +25,8 @@ inline constexpr std::string_view noEmbeddedLyrics = "没有内嵌歌词";
 // file's own tags give them.
 [[nodiscard]] std::optional<files::Outcome<std::string>>
 embeddedLyrics(const std::filesystem::path &path);
+
+// The same for the bytes of a file held in memory, which no name decides.
+[[nodiscard]] std::optional<files::Outcome<std::string>> embeddedLyrics(std::string_view bytes);
 
 } // namespace quillamy::road

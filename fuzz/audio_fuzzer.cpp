@@ -21,16 +21,17 @@ using fuzz::require;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    const std::optional<files::Outcome<std::string>> lyrics = road::embeddedLyrics(bytes);
+    const std::optional<files::Outcome<road::EmbeddedLyrics>> lyrics = road::embeddedLyrics(bytes);
     if (!lyrics)
         return 0;
     if (!*lyrics) {
         require(!lyrics->error().reason.empty(), "a music file without lyrics says why");
         return 0;
     }
-    require(!(*lyrics)->empty(), "lyrics found are never empty");
+    require(!(*lyrics)->text.empty(), "lyrics found are never empty");
+    require(!(*lyrics)->origin.empty(), "lyrics found say where they came from");
     const files::DecodedText decoded =
-        road::decode(**lyrics, {.codePage = files::CodePage(files::Encoding::utf8)});
+        road::decode((*lyrics)->text, {.codePage = files::CodePage(files::Encoding::utf8)});
     conversion::Workspace workspace;
     road::convert(workspace, decoded.text);
     return 0;

@@ -11,7 +11,9 @@
 #include <taglib/fileref.h>
 #include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
+#include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
+#include <taglib/oggfile.h>
 #include <taglib/synchronizedlyricsframe.h>
 #include <taglib/tbytevectorstream.h>
 #include <taglib/tfilestream.h>
@@ -100,6 +102,19 @@ bool namesTag(std::string_view text, std::string_view name)
     return false;
 }
 
+// The tag that TagLib's property `key` stands for in `file`'s container.
+std::string originOf(TagLib::File *file, const std::string &key)
+{
+    if (dynamic_cast<TagLib::MPEG::File *>(file) != nullptr)
+        return key == "LYRICS" ? "ID3v2 USLT" : "ID3v2 TXXX " + key;
+    if (dynamic_cast<TagLib::FLAC::File *>(file) != nullptr ||
+        dynamic_cast<TagLib::Ogg::File *>(file) != nullptr)
+        return "Xiph 注释 " + key;
+    if (dynamic_cast<TagLib::MP4::File *>(file) != nullptr && key == "LYRICS")
+        return "MP4 ©lyr";
+    return "标签 " + key;
+}
+
 // Whether a line of `text` holds a time tag such as "[01:02.03]".
 bool hasTimeTag(std::string_view text)
 {
@@ -135,7 +150,7 @@ std::string timedAtZero(std::string_view text)
 }
 
 // The lyrics of the music file that `stream` holds, which its first bytes showed.
-files::Outcome<std::string> lyricsIn(TagLib::IOStream &stream)
+files::Outcome<EmbeddedLyrics> lyricsIn(TagLib::IOStream &stream)
 {
     const TagLib::FileRef music(&stream, false);
     // An MP3 cut short in its ID3v2 tag still opens, with no tag and no audio behind it.
@@ -145,6 +160,7 @@ files::Outcome<std::string> lyricsIn(TagLib::IOStream &stream)
         return files::fail("音乐文件已损坏或不完整，读不出它的标签");
 
     std::string lyrics = synchronisedLyrics(id3v2Tag(music.file()));
+    std::string origin = "ID3v2 SYLT";
     if (lyrics.empty()) {
         const TagLib::PropertyMap properties = music.file()->properties();
         for (const char *key : {"LYRICS", "UNSYNCEDLYRICS"}) {
@@ -152,6 +168,7 @@ files::Outcome<std::string> lyricsIn(TagLib::IOStream &stream)
             if (found != properties.end() && !found->second.isEmpty() &&
                 !found->second.front().isEmpty()) {
                 lyrics = utf8(found->second.front());
+                origin = originOf(music.file(), key);
                 break;
             }
         }
@@ -159,8 +176,10 @@ files::Outcome<std::string> lyricsIn(TagLib::IOStream &stream)
     if (lyrics.empty())
         return files::fail(std::string(noEmbeddedLyrics));
 
-    if (!hasTimeTag(lyrics))
+    if (!hasTimeTag(lyrics)) {
         lyrics = timedAtZero(lyrics);
+        origin += "，没有时间标记，逐行给出原文";
+    }
 
     std::string header;
     if (const TagLib::Tag *tag = music.tag()) {
@@ -171,12 +190,12 @@ files::Outcome<std::string> lyricsIn(TagLib::IOStream &stream)
                 header += "[" + std::string(name) + ":" + utf8(value) + "]\n";
         }
     }
-    return header + lyrics;
+    return EmbeddedLyrics {header + lyrics, origin};
 }
 
 } // namespace
 
-std::optional<files::Outcome<std::string>> embeddedLyrics(const std::filesystem::path &path)
+std::optional<files::Outcome<EmbeddedLyrics>> embeddedLyrics(const std::filesystem::path &path)
 {
     std::error_code error;
     if (isLyricFileName(path) || !std::filesystem::is_regular_file(path, error))
@@ -196,7 +215,7 @@ std::optional<files::Outcome<std::string>> embeddedLyrics(const std::filesystem:
     return lyricsIn(stream);
 }
 
-std::optional<files::Outcome<std::string>> embeddedLyrics(std::string_view bytes)
+std::optional<files::Outcome<EmbeddedLyrics>> embeddedLyrics(std::string_view bytes)
 {
     if (!looksLikeMusic(bytes.substr(0, 12)))
         return std::nullopt;

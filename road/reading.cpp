@@ -15,9 +15,12 @@ files::Outcome<files::DecodedText> read(const Source &source, const Reading &rea
     constexpr int standardInput = 0;
     // A music file gives the lyrics in its tags, which TagLib gives back as Unicode already.
     if (!source.isStandardInput()) {
-        if (std::optional<files::Outcome<std::string>> lyrics = embeddedLyrics(source.path)) {
-            return std::move(*lyrics).map([](const std::string &text) {
-                return files::decodeTextInParts(text, {}, files::CodePage(files::Encoding::utf8));
+        if (std::optional<files::Outcome<EmbeddedLyrics>> lyrics = embeddedLyrics(source.path)) {
+            return std::move(*lyrics).map([](const EmbeddedLyrics &embedded) {
+                files::DecodedText text = files::decodeTextInParts(
+                    embedded.text, {}, files::CodePage(files::Encoding::utf8));
+                text.origin = embedded.origin;
+                return text;
             });
         }
     }

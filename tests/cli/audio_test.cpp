@@ -327,4 +327,25 @@ TEST(Lrc2txtMusicBatch, convertsTheRestPastAMusicFileWithoutLyrics)
     EXPECT_EQ(quillamy::test::readBytes(work.path() / "id3.txt"), "一\r\n\r\n");
 }
 
+// -v names the tag that each music file's lyrics came from, and says when they had no times.
+TEST(Lrc2txtMusicBatch, saysWhereTheLyricsCameFromWithVerbose)
+{
+    const TemporaryDirectory streams;
+    const TemporaryDirectory work;
+    id3v2(work.path() / "plain.mp3", [](TagLib::ID3v2::Tag &tag) { uslt(tag, "chi", "一\n二"); });
+    flac(work.path() / "song.flac", [](TagLib::Ogg::XiphComment &tag) {
+        tag.addField("UNSYNCEDLYRICS", unicode("[00:01.00]一"));
+    });
+    ASSERT_TRUE(quillamy::test::writeBytes(work.path() / "song.lrc", "[00:01.00]一\n"));
+    const ProgramRun run = quillamy::test::runProgram(
+        LRC2TXT, {"-v", "--stdout", "plain.mp3", "song.flac", "song.lrc"}, work.path(),
+        streams.path(), {.input = {}, .inputPath = {}, .terminal = false, .memoryLimit = 0});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "plain.mp3：内嵌歌词，来自 ID3v2 USLT，没有时间标记，逐行给出原文\n"
+              "song.flac：内嵌歌词，来自 Xiph 注释 UNSYNCEDLYRICS\n"
+              "song.lrc：按 UTF-8 读取\n"
+              "lrc2txt: 共 3 个文件：已转换 3 个（其中有报错 0 个），失败 0 个\n");
+}
+
 } // namespace

@@ -115,8 +115,8 @@ std::string silentVorbis()
 
 std::string silentOpus()
 {
-    const std::string identification =
-        std::string("OpusHead\x01\x01") + littleEndian(312, 2) + littleEndian(48000, 4) + "\0\0\0";
+    const std::string identification = std::string("OpusHead\x01\x01") + littleEndian(312, 2) +
+        littleEndian(48000, 4) + std::string(3, '\0');
     return oggStream(identification,
                      {"OpusTags" + littleEndian(4, 4) + "test" + littleEndian(0, 4)});
 }
@@ -176,7 +176,7 @@ struct AudioCase
     std::string out;
     std::string err;
 
-    friend void PrintTo(const AudioCase &row, std::ostream *out) { *out << row.name; }
+    friend void PrintTo(const AudioCase &row, std::ostream *stream) { *stream << row.name; }
 };
 
 class Lrc2txtAudio : public ::testing::TestWithParam<AudioCase>

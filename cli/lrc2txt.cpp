@@ -404,7 +404,8 @@ private:
     void tellCodePage(Job &job, const std::string &name, const files::DecodedText &lyric)
     {
         const std::string codePage = road::codePageName(lyric, options_.inputEncoding);
-        const std::string readIn = name + "：按 " + codePage + " 读取";
+        const std::string readIn = lyric.origin.empty() ? name + "：按 " + codePage + " 读取"
+                                                        : name + "：内嵌歌词，来自 " + lyric.origin;
         if (!road::isUsualCodePage(lyric.encoding)) {
             job.done.readIn = readIn;
             job.done.codePage = codePage;

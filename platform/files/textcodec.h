@@ -76,6 +76,8 @@ struct DecodedText
     // When the code page was detected and another one came close: that other one, which the user
     // may want to try.
     std::optional<Encoding> alternative;
+    // Where the lyrics of a music file came from, such as "ID3v2 USLT"; empty for a lyric file.
+    std::string origin;
 };
 
 // Decodes bytes in the code page they show: a byte-order mark (UTF-8, UTF-16, UTF-32) decides;

@@ -15,6 +15,7 @@ cd "$(mktemp -d)" || exit 1
 trap 'rm -rf "$PWD"' EXIT
 mkdir -p 歌词/子目录 text
 touch 歌词/晴天.lrc 歌词/LOUD.LRC 歌词/notes.txt 晴天.lrc readme.txt
+touch 歌词/子目录/晴天.mp3 歌词/子目录/LOUD.FLAC 歌词/子目录/cover.jpg
 
 passes=0
 failures=0
@@ -59,6 +60,8 @@ offers 'gb18030' --encoding=g
 offers 'text 歌词' -o ''
 offers '歌词/LOUD.LRC 歌词/子目录 歌词/晴天.lrc' 歌词/
 offers 'text 晴天.lrc 歌词' -r ''
+offers '歌词/子目录/LOUD.FLAC 歌词/子目录/晴天.mp3' 歌词/子目录/
+offers '' --translation-file 歌词/子目录/
 
 echo "completion: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -1,0 +1,351 @@
+// lrc2txt over music files through the real binary: the lyrics in their tags, made here by TagLib,
+// converted like a lyric file's text, and the music file left as it was, byte for byte.
+
+#include "tests/support/files.h"
+#include "tests/support/program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <taglib/flacfile.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/synchronizedlyricsframe.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/unsynchronizedlyricsframe.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/xiphcomment.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using quillamy::test::ProgramRun;
+using quillamy::test::TemporaryDirectory;
+
+TagLib::String unicode(const char *text)
+{
+    return {text, TagLib::String::UTF8};
+}
+
+// Frames of MPEG-1 Layer III at 128 kbit/s and 44.1 kHz whose zero side information is silence.
+std::string silentMp3()
+{
+    std::string frame(417, '\0');
+    frame.replace(0, 4, "\xff\xfb\x90\x64");
+    std::string frames;
+    for (int count = 0; count < 8; ++count)
+        frames += frame;
+    return frames;
+}
+
+// A FLAC stream's marker and STREAMINFO (one channel, 16 bits, 44.1 kHz), then a frame header.
+std::string silentFlac()
+{
+    std::string flac = "fLaC";
+    flac += std::string("\x80\x00\x00\x22", 4); // the last block, STREAMINFO, 34 bytes
+    flac += std::string("\x10\x00\x10\x00", 4); // 4096 samples a block
+    flac += std::string(6, '\0'); // frame sizes unknown
+    flac += std::string("\x0a\xc4\x40\xf0", 4); // 44100 Hz, one channel, 16 bits
+    flac += std::string("\x00\x00\xac\x44", 4); // 44100 samples
+    flac += std::string(16, '\0'); // no MD5 signature
+    flac += std::string("\xff\xf8\x69\x08\x00\x00", 6);
+    flac += std::string(64, '\0');
+    return flac;
+}
+
+std::string littleEndian(std::uint32_t value, int bytes)
+{
+    std::string out;
+    for (int at = 0; at < bytes; ++at)
+        out += static_cast<char>((value >> (8 * at)) & 0xffU);
+    return out;
+}
+
+// An Ogg page holding whole packets, with the checksum that the format defines.
+std::string oggPage(const std::vector<std::string> &packets, unsigned char flags,
+                    std::uint32_t granule, std::uint32_t sequence)
+{
+    std::string segments;
+    std::string body;
+    for (const std::string &packet : packets) {
+        segments += std::string(packet.size() / 255, '\xff');
+        segments += static_cast<char>(packet.size() % 255);
+        body += packet;
+    }
+    std::string page = "OggS";
+    page += '\0';
+    page += static_cast<char>(flags);
+    page += littleEndian(granule, 4) + littleEndian(0, 4) + littleEndian(0x51a1, 4);
+    page += littleEndian(sequence, 4) + littleEndian(0, 4);
+    page += static_cast<char>(segments.size());
+    page += segments + body;
+    std::uint32_t crc = 0;
+    for (const char byte : page) {
+        crc ^= static_cast<std::uint32_t>(static_cast<unsigned char>(byte)) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000U) != 0 ? (crc << 1) ^ 0x04c11db7U : crc << 1;
+    }
+    page.replace(22, 4, littleEndian(crc, 4));
+    return page;
+}
+
+// One Ogg stream: the identification packet alone on the first page, the comment packet (and
+// Vorbis's setup packet) on the second, and a silent audio packet on the last.
+std::string oggStream(const std::string &identification, const std::vector<std::string> &headers)
+{
+    return oggPage({identification}, 0x02, 0, 0) + oggPage(headers, 0x00, 0, 1) +
+        oggPage({std::string(8, '\0')}, 0x04, 48000, 2);
+}
+
+std::string silentVorbis()
+{
+    const std::string identification = std::string("\x01vorbis") + littleEndian(0, 4) + '\x01' +
+        littleEndian(44100, 4) + std::string(12, '\0') + "\xb8\x01";
+    const std::string comment =
+        std::string("\x03vorbis") + littleEndian(4, 4) + "test" + littleEndian(0, 4) + '\x01';
+    return oggStream(identification, {comment, std::string("\x05vorbis") + std::string(8, '\0')});
+}
+
+std::string silentOpus()
+{
+    const std::string identification = std::string("OpusHead\x01\x01") + littleEndian(312, 2) +
+        littleEndian(48000, 4) + std::string(3, '\0');
+    return oggStream(identification,
+                     {"OpusTags" + littleEndian(4, 4) + "test" + littleEndian(0, 4)});
+}
+
+// An MP4 file type box, an empty movie box that TagLib gives its tags, and a little media data.
+std::string silentM4a()
+{
+    std::string m4a = std::string("\0\0\0\x14", 4) + "ftypM4A " + littleEndian(0, 4) + "M4A ";
+    m4a += std::string("\0\0\0\x08", 4) + "moov";
+    m4a += std::string("\0\0\0\x10", 4) + "mdat" + std::string(8, '\0');
+    return m4a;
+}
+
+template<typename File>
+void xiph(const fs::path &path, const std::string &bytes,
+          const std::function<void(TagLib::Ogg::XiphComment &)> &fill)
+{
+    ASSERT_TRUE(quillamy::test::writeBytes(path, bytes));
+    File file(path.c_str(), false);
+    ASSERT_TRUE(file.isValid());
+    fill(*file.tag());
+    ASSERT_TRUE(file.save());
+}
+
+void id3v2(const fs::path &path, const std::function<void(TagLib::ID3v2::Tag &)> &fill)
+{
+    ASSERT_TRUE(quillamy::test::writeBytes(path, silentMp3()));
+    TagLib::MPEG::File file(path.c_str(), false);
+    ASSERT_TRUE(file.isValid());
+    fill(*file.ID3v2Tag(true));
+    ASSERT_TRUE(file.save(TagLib::MPEG::File::ID3v2));
+}
+
+void uslt(TagLib::ID3v2::Tag &tag, const char *language, const char *text)
+{
+    auto *frame = new TagLib::ID3v2::UnsynchronizedLyricsFrame(TagLib::String::UTF8);
+    frame->setLanguage(language);
+    frame->setText(unicode(text));
+    tag.addFrame(frame);
+}
+
+void flac(const fs::path &path, const std::function<void(TagLib::Ogg::XiphComment &)> &fill)
+{
+    ASSERT_TRUE(quillamy::test::writeBytes(path, silentFlac()));
+    TagLib::FLAC::File file(path.c_str(), false);
+    ASSERT_TRUE(file.isValid());
+    fill(*file.xiphComment(true));
+    ASSERT_TRUE(file.save());
+}
+
+struct AudioCase
+{
+    const char *name;
+    const char *fileName;
+    std::function<void(const fs::path &)> make;
+    int status;
+    std::string out;
+    std::string err;
+
+    friend void PrintTo(const AudioCase &row, std::ostream *stream) { *stream << row.name; }
+};
+
+class Lrc2txtAudio : public ::testing::TestWithParam<AudioCase>
+{
+protected:
+    TemporaryDirectory streams;
+    TemporaryDirectory work;
+};
+
+TEST_P(Lrc2txtAudio, convertsTheEmbeddedLyricsAndLeavesTheMusicFileAlone)
+{
+    const AudioCase &row = GetParam();
+    const fs::path music = work.path() / row.fileName;
+    row.make(music);
+    if (testing::Test::HasFatalFailure())
+        return;
+    const std::string before = quillamy::test::readBytes(music);
+
+    const ProgramRun run = quillamy::test::runProgram(
+        LRC2TXT, {"--stdout", "--encoding", "utf-8", row.fileName}, work.path(), streams.path(),
+        {.input = {}, .inputPath = {}, .terminal = false, .memoryLimit = 0});
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.status, row.status) << run.err;
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, row.err);
+    EXPECT_EQ(quillamy::test::readBytes(music), before);
+}
+
+const std::string twoLines = "一\r\n二\r\n\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, Lrc2txtAudio,
+    testing::Values(
+        AudioCase {"Id3v2UnsynchronisedWithLrcText", "song.mp3",
+                   [](const fs::path &path) {
+                       id3v2(path, [](TagLib::ID3v2::Tag &tag) {
+                           tag.setTitle(unicode("标签里的歌名"));
+                           uslt(tag, "chi", "[ti:歌]\n[ar:人]\n[00:02.00]二\n[00:01.00]一\n");
+                       });
+                   },
+                   0, "     歌曲：歌\r\n     艺术家：人\r\n" + twoLines, ""},
+        AudioCase {"Id3v2SynchronisedBeforeUnsynchronised", "song.mp3",
+                   [](const fs::path &path) {
+                       id3v2(path, [](TagLib::ID3v2::Tag &tag) {
+                           tag.setTitle(unicode("歌"));
+                           tag.setArtist(unicode("人"));
+                           uslt(tag, "eng", "[00:01.00]unsynchronised\n");
+                           auto *sylt =
+                               new TagLib::ID3v2::SynchronizedLyricsFrame(TagLib::String::UTF8);
+                           sylt->setTimestampFormat(
+                               TagLib::ID3v2::SynchronizedLyricsFrame::AbsoluteMilliseconds);
+                           TagLib::ID3v2::SynchronizedLyricsFrame::SynchedTextList entries;
+                           entries.append({1500, unicode("一")});
+                           entries.append({2250, unicode("\n二")});
+                           sylt->setSynchedText(entries);
+                           tag.addFrame(sylt);
+                       });
+                   },
+                   0, "     歌曲：歌\r\n     艺术家：人\r\n" + twoLines, ""},
+        AudioCase {"PlainTextWithoutTimes", "plain.mp3",
+                   [](const fs::path &path) {
+                       id3v2(path,
+                             [](TagLib::ID3v2::Tag &tag) { uslt(tag, "chi", "一\r\n\r\n二"); });
+                   },
+                   0, "一\r\n\r\n二\r\n\r\n", ""},
+        AudioCase {"FlacLyricsWithTheAlbumFromItsTags", "song.flac",
+                   [](const fs::path &path) {
+                       flac(path, [](TagLib::Ogg::XiphComment &tag) {
+                           tag.setAlbum(unicode("专辑"));
+                           tag.addField("LYRICS", unicode("[ti:歌]\n[00:01.00]一\n[00:02.00]二"));
+                       });
+                   },
+                   0, "     所属专辑：专辑\r\n     歌曲：歌\r\n" + twoLines, ""},
+        AudioCase {"FlacUnsynchronisedLyrics", "song.flac",
+                   [](const fs::path &path) {
+                       flac(path, [](TagLib::Ogg::XiphComment &tag) {
+                           tag.addField("UNSYNCEDLYRICS", unicode("[00:01.00]一\n[00:02.00]二"));
+                       });
+                   },
+                   0, twoLines, ""},
+        AudioCase {"OggVorbisLyrics", "song.ogg",
+                   [](const fs::path &path) {
+                       xiph<TagLib::Ogg::Vorbis::File>(
+                           path, silentVorbis(), [](TagLib::Ogg::XiphComment &tag) {
+                               tag.addField("LYRICS", unicode("[00:02.00]二\n[00:01.00]一"));
+                           });
+                   },
+                   0, twoLines, ""},
+        AudioCase {"OpusLyricsWithTheArtistFromItsTags", "song.opus",
+                   [](const fs::path &path) {
+                       xiph<TagLib::Ogg::Opus::File>(
+                           path, silentOpus(), [](TagLib::Ogg::XiphComment &tag) {
+                               tag.setArtist(unicode("人"));
+                               tag.addField("LYRICS", unicode("[00:01.00]一\n[00:02.00]二"));
+                           });
+                   },
+                   0, "     艺术家：人\r\n" + twoLines, ""},
+        AudioCase {"Mp4Lyrics", "song.m4a",
+                   [](const fs::path &path) {
+                       ASSERT_TRUE(quillamy::test::writeBytes(path, silentM4a()));
+                       TagLib::MP4::File file(path.c_str(), false);
+                       ASSERT_TRUE(file.isValid());
+                       file.tag()->setItem(
+                           "\251lyr", TagLib::StringList(unicode("[00:01.00]一\n[00:02.00]二")));
+                       ASSERT_TRUE(file.save());
+                   },
+                   0, twoLines, ""},
+        AudioCase {"MusicFileWithoutLyrics", "none.mp3",
+                   [](const fs::path &path) {
+                       id3v2(path, [](TagLib::ID3v2::Tag &tag) { tag.setTitle(unicode("歌")); });
+                   },
+                   2, "", "lrc2txt: none.mp3: 无法读取：没有内嵌歌词\n"},
+        AudioCase {"Id3v2CutShort", "cut.mp3",
+                   [](const fs::path &path) {
+                       id3v2(path, [](TagLib::ID3v2::Tag &tag) {
+                           uslt(tag, "chi", "[00:01.00]一\n[00:02.00]二");
+                       });
+                       const std::string whole = quillamy::test::readBytes(path);
+                       ASSERT_TRUE(quillamy::test::writeBytes(path, whole.substr(0, 30)));
+                   },
+                   2, "", "lrc2txt: cut.mp3: 无法读取：音乐文件已损坏或不完整，读不出它的标签\n"},
+        AudioCase {"TruncatedFlac", "cut.flac",
+                   [](const fs::path &path) {
+                       ASSERT_TRUE(quillamy::test::writeBytes(path, silentFlac().substr(0, 20)));
+                   },
+                   2, "", "lrc2txt: cut.flac: 无法读取：音乐文件已损坏或不完整，读不出它的标签\n"}),
+    [](const testing::TestParamInfo<AudioCase> &row) { return row.param.name; });
+
+// In a batch, a music file without lyrics fails alone; the lyric files and the music file with
+// lyrics beside it are converted, and a lyric file stays one whatever its first bytes.
+TEST(Lrc2txtMusicBatch, convertsTheRestPastAMusicFileWithoutLyrics)
+{
+    const TemporaryDirectory streams;
+    const TemporaryDirectory work;
+    id3v2(work.path() / "none.mp3", [](TagLib::ID3v2::Tag &tag) { tag.setTitle(unicode("歌")); });
+    id3v2(work.path() / "song.mp3",
+          [](TagLib::ID3v2::Tag &tag) { uslt(tag, "chi", "[00:02.00]二\n[00:01.00]一"); });
+    ASSERT_TRUE(quillamy::test::writeBytes(work.path() / "id3.lrc", "ID3\n[00:01.00]一\n"));
+    const ProgramRun run = quillamy::test::runProgram(
+        LRC2TXT, {"--encoding", "utf-8", "none.mp3", "song.mp3", "id3.lrc"}, work.path(),
+        streams.path(), {.input = {}, .inputPath = {}, .terminal = false, .memoryLimit = 0});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "lrc2txt: none.mp3: 无法读取：没有内嵌歌词\n"
+              "lrc2txt: 共 3 个文件：已转换 2 个（其中有报错 0 个），失败 1 个\n");
+    EXPECT_FALSE(fs::exists(work.path() / "none.txt"));
+    EXPECT_EQ(quillamy::test::readBytes(work.path() / "song.txt"), twoLines);
+    EXPECT_EQ(quillamy::test::readBytes(work.path() / "id3.txt"), "一\r\n\r\n");
+}
+
+// -v names the tag that each music file's lyrics came from, and says when they had no times.
+TEST(Lrc2txtMusicBatch, saysWhereTheLyricsCameFromWithVerbose)
+{
+    const TemporaryDirectory streams;
+    const TemporaryDirectory work;
+    id3v2(work.path() / "plain.mp3", [](TagLib::ID3v2::Tag &tag) { uslt(tag, "chi", "一\n二"); });
+    flac(work.path() / "song.flac", [](TagLib::Ogg::XiphComment &tag) {
+        tag.addField("UNSYNCEDLYRICS", unicode("[00:01.00]一"));
+    });
+    ASSERT_TRUE(quillamy::test::writeBytes(work.path() / "song.lrc", "[00:01.00]一\n"));
+    const ProgramRun run = quillamy::test::runProgram(
+        LRC2TXT, {"-v", "--stdout", "plain.mp3", "song.flac", "song.lrc"}, work.path(),
+        streams.path(), {.input = {}, .inputPath = {}, .terminal = false, .memoryLimit = 0});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "plain.mp3：内嵌歌词，来自 ID3v2 USLT，没有时间标记，逐行给出原文\n"
+              "song.flac：内嵌歌词，来自 Xiph 注释 UNSYNCEDLYRICS\n"
+              "song.lrc：按 UTF-8 读取\n"
+              "lrc2txt: 共 3 个文件：已转换 3 个（其中有报错 0 个），失败 0 个\n");
+}
+
+} // namespace

@@ -30,6 +30,17 @@ std::optional<CheckFormat> formatNamed(std::string_view name)
     return std::nullopt;
 }
 
+std::optional<road::Format> resultFormatNamed(std::string_view name)
+{
+    if (name == "txt")
+        return road::Format::txt;
+    if (name == "srt")
+        return road::Format::srt;
+    if (name == "vtt")
+        return road::Format::vtt;
+    return std::nullopt;
+}
+
 std::optional<conversion::Translations> translationsNamed(std::string_view name)
 {
     if (name == "keep")
@@ -128,6 +139,7 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
     };
     bool optionsEnded = false;
     bool translationChosen = false; // --translation was given
+    bool formatChosen = false; // --to was given
     for (std::size_t k = 0; k < arguments.size(); ++k) {
         const std::string_view argument = arguments[k];
         const bool hasNext = k + 1 < arguments.size();
@@ -158,6 +170,22 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
                 options.encoding = *encoding;
             else
                 fail("不支持的编码" + quoted(name) + "，可用 gb18030 或 utf-8");
+        } else if (argument == "--to" || argument.starts_with("--to=")) {
+            std::string_view name;
+            if (argument != "--to") {
+                name = argument.substr(std::string_view("--to=").size());
+            } else if (hasNext) {
+                name = arguments[++k];
+            } else {
+                fail("选项“--to”缺少结果格式（txt、srt 或 vtt）");
+                continue;
+            }
+            if (const std::optional<road::Format> format = resultFormatNamed(name)) {
+                options.to = *format;
+                formatChosen = true;
+            } else {
+                fail("不支持的结果格式" + quoted(name) + "，可用 txt、srt 或 vtt");
+            }
         } else if (argument == "--check") {
             options.check = true;
         } else if (argument == "--format" || argument.starts_with("--format=")) {
@@ -308,6 +336,8 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
         fail("选项“--check”不写结果，不能与“-o”或“--stdout”同时使用");
     if (options.chinese && options.check)
         fail("选项“--chinese”只改写结果，不能与“--check”同时使用");
+    if (formatChosen && options.check)
+        fail("选项“--check”不写结果，不能与“--to”同时使用");
     if (options.format && !options.check)
         fail("选项“--format”只能与“--check”一起使用");
     if (options.translationFile && options.check)

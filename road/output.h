@@ -15,12 +15,18 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace quillamy::road {
 
 enum class Format {
     txt, // the result file: the header block, a line for every timeline entry, a last line end
+    srt, // SubRip subtitles, a cue for every distinct time (subtitles.h), in the chosen encoding
+    vtt, // WebVTT subtitles, the same cues, always in UTF-8 as the format demands
 };
+
+// The extension of a result file in `format`, its dot included: ".txt", ".srt", ".vtt".
+[[nodiscard]] std::string_view extension(Format format);
 
 struct Writing
 {

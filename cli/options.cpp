@@ -359,8 +359,8 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
 
 std::string helpText()
 {
-    return R"(用法：lrc2txt [-o 目录] [--stdout] [--encoding gb18030|utf-8] [-e 编码] [-r] [-q] [-v]
-              [-j 数目] [--strip-word-times] [--translation 方式]
+    return R"(用法：lrc2txt [-o 目录] [--stdout] [--to 格式] [--encoding gb18030|utf-8] [-e 编码] [-r]
+              [-q] [-v] [-j 数目] [--strip-word-times] [--translation 方式]
               [--translation-file 文件] [--drop-credits] [--chinese 转换] [--max-size 字节数]
               路径...
       lrc2txt --check [--format text|json] [-e 编码] [-r] 路径...
@@ -376,6 +376,10 @@ std::string helpText()
 选项：
   -o 目录             把结果文件写到该目录（不存在时自动创建）
   --stdout            把各个结果依次写到标准输出，中间不加任何内容
+  --to 格式           结果的格式，结果文件的扩展名随之而定：txt（默认，纯文本）、srt（SRT 字幕）
+                      或 vtt（WebVTT 字幕，总是 UTF-8）；字幕中同一时间的几行是一条，到下一个
+                      时间为止，最后一条到[length:]给出的长度，没有时持续 5 秒；空歌词行结束
+                      前一条；按[offset:]调整时间（正数提前）
   --encoding 编码     结果的编码：gb18030（默认）或 utf-8（不带字节顺序标记）
   -e, --input-encoding 编码
                       按该编码读取所有歌词文件，可用 ICU 认识的任何编码名称，如 big5、

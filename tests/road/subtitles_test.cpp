@@ -6,9 +6,13 @@
 #include "road/output.h"
 #include "road/shaping.h"
 #include "road/subtitles.h"
+#include "tests/support/files.h"
+#include "tests/support/program.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -37,6 +41,47 @@ TEST_P(RoadSubtitles, writesTheCuesOfTheTimeline)
     EXPECT_EQ(road::bytes(workspace, vtt), row.vtt);
     // The text result of the same file stays what it was.
     EXPECT_EQ(road::bytes(workspace), output::resultFileBytes(workspace.txtall()));
+}
+
+// The cues as ffprobe lists the packets of a subtitle file: "start,duration" in seconds, a line
+// each.
+std::string packetLines(const std::vector<road::Cue> &cues)
+{
+    std::string lines;
+    for (const road::Cue &cue : cues) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%.6f,%.6f\n", static_cast<double>(cue.start) / 1000,
+                      static_cast<double>(cue.end - cue.start) / 1000);
+        lines += line;
+    }
+    return lines;
+}
+
+TEST_P(RoadSubtitles, isReadBackByARealReaderOfTheFormat)
+{
+    const SubtitleRow &row = GetParam();
+    const std::filesystem::path ffprobe = "/usr/bin/ffprobe";
+    if (!std::filesystem::exists(ffprobe))
+        GTEST_SKIP() << "ffprobe (Debian's ffmpeg) is not installed";
+    conversion::Workspace workspace;
+    road::convert(workspace, row.lyrics);
+    const std::vector<road::Cue> cues = road::cues(workspace);
+    if (cues.empty())
+        GTEST_SKIP() << "a file without cues is no subtitle file for ffprobe";
+    const test::TemporaryDirectory directory;
+    for (const road::Format format : {road::Format::srt, road::Format::vtt}) {
+        const std::string name = "cues" + std::string(road::extension(format));
+        ASSERT_TRUE(road::writeFile(directory / name, workspace,
+                                    {.format = format, .encoding = files::Encoding::utf8}));
+        std::filesystem::create_directories(directory / "streams");
+        const test::ProgramRun run =
+            test::runProgram(ffprobe.string(),
+                             {"-v", "error", "-show_entries", "packet=pts_time,duration_time",
+                              "-of", "csv=p=0", name},
+                             directory.path(), directory / "streams", {});
+        EXPECT_EQ(run.status, 0) << name << run.err;
+        EXPECT_EQ(run.out, packetLines(cues)) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

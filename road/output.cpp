@@ -1,5 +1,6 @@
 #include "road/output.h"
 
+#include "road/cleanlrc.h"
 #include "road/subtitles.h"
 
 #include <cassert>
@@ -16,6 +17,8 @@ files::Outcome<void> write(const conversion::Workspace &workspace, const Writing
         return sink(files::encodeText(srtText(workspace), writing.encoding));
     case Format::vtt:
         return sink(files::encodeText(vttText(workspace), files::Encoding::utf8));
+    case Format::lrc:
+        return sink(files::encodeText(cleanLrcText(workspace), writing.encoding));
     }
     assert(false && "every format is written above");
     return {};
@@ -30,6 +33,8 @@ std::string_view extension(Format format)
         return ".srt";
     case Format::vtt:
         return ".vtt";
+    case Format::lrc:
+        return ".lrc";
     }
     assert(false && "every format has its extension above");
     return ".txt";

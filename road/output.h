@@ -23,9 +23,10 @@ enum class Format {
     txt, // the result file: the header block, a line for every timeline entry, a last line end
     srt, // SubRip subtitles, a cue for every distinct time (subtitles.h), in the chosen encoding
     vtt, // WebVTT subtitles, the same cues, always in UTF-8 as the format demands
+    lrc, // a clean LRC (cleanlrc.h), in the chosen encoding
 };
 
-// The extension of a result file in `format`, its dot included: ".txt", ".srt", ".vtt".
+// The extension of a result file in `format`, its dot included: ".txt", ".srt", ".vtt", ".lrc".
 [[nodiscard]] std::string_view extension(Format format);
 
 struct Writing

@@ -218,6 +218,7 @@ TEST_F(Lrc2txt, namesTheResultAfterItsFormat)
         {"vtt",
          "WEBVTT\r\n\r\n00:00:01.000 --> 00:00:02.000\r\none\r\n\r\n"
          "00:00:02.000 --> 00:00:07.000\r\ntwo\r\n\r\n"},
+        {"lrc", "[ar:Singer]\r\n[00:01.00]one\r\n[00:02.00]two\r\n"},
         {"txt", std::string(goodResult)},
     };
     for (const auto &[format, expected] : rows) {
@@ -232,6 +233,12 @@ TEST_F(Lrc2txt, namesTheResultAfterItsFormat)
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.find("是输入文件，不予覆盖"), std::string::npos) << refused.err;
     EXPECT_EQ(readBytes(work / "clip.srt"), goodLyric);
+    // A clean LRC beside its own input would replace it.
+    writeBytes(work / "own.lrc", goodLyric);
+    const Outcome own = run({"--to", "lrc", "own.lrc"});
+    EXPECT_EQ(own.status, 2);
+    EXPECT_NE(own.err.find("结果文件“own.lrc”是输入文件，不予覆盖"), std::string::npos) << own.err;
+    EXPECT_EQ(readBytes(work / "own.lrc"), goodLyric);
 }
 
 TEST_F(Lrc2txt, convertsTheLyricFilesOfADirectory)

@@ -40,6 +40,8 @@ std::optional<road::Format> resultFormatNamed(std::string_view name)
         return road::Format::vtt;
     if (name == "lrc")
         return road::Format::lrc;
+    if (name == "json")
+        return road::Format::json;
     return std::nullopt;
 }
 
@@ -179,14 +181,14 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
             } else if (hasNext) {
                 name = arguments[++k];
             } else {
-                fail("选项“--to”缺少结果格式（txt、srt、vtt 或 lrc）");
+                fail("选项“--to”缺少结果格式（txt、srt、vtt、lrc 或 json）");
                 continue;
             }
             if (const std::optional<road::Format> format = resultFormatNamed(name)) {
                 options.to = *format;
                 formatChosen = true;
             } else {
-                fail("不支持的结果格式" + quoted(name) + "，可用 txt、srt、vtt 或 lrc");
+                fail("不支持的结果格式" + quoted(name) + "，可用 txt、srt、vtt、lrc 或 json");
             }
         } else if (argument == "--check") {
             options.check = true;
@@ -379,8 +381,9 @@ std::string helpText()
   -o 目录             把结果文件写到该目录（不存在时自动创建）
   --stdout            把各个结果依次写到标准输出，中间不加任何内容
   --to 格式           结果的格式，结果文件的扩展名随之而定：txt（默认，纯文本）、
-                      srt（SRT 字幕）、vtt（WebVTT 字幕，总是 UTF-8）或 lrc（整理后的 LRC：
-                      保留标签行，每个有效时间标记按时间一行，标记原样，去掉格式有误的标记）；
+                      srt（SRT 字幕）、vtt（WebVTT 字幕，总是 UTF-8）、lrc（整理后的 LRC：
+                      保留标签行，每个有效时间标记按时间一行，标记原样，去掉格式有误的标记）或
+                      json（标签、每行的毫秒时间和歌词、报错的行和列，总是 UTF-8）；
                       字幕中同一时间的几行是一条，到下一个时间为止，最后一条到[length:]给出的
                       长度，没有时持续 5 秒；空歌词行结束前一条；按[offset:]调整时间（正数提前）
   --encoding 编码     结果的编码：gb18030（默认）或 utf-8（不带字节顺序标记）

@@ -9,21 +9,6 @@ namespace quillamy::road {
 
 namespace {
 
-// Whether `line` is a tag of the file's header and nothing else, such as "[ti:晴天]" or
-// "[offset:500]": a "[", a word of ASCII letters, a ":" and the rest up to a last "]".
-bool isHeaderTag(std::u16string_view line)
-{
-    while (!line.empty() && (line.back() == u' ' || line.back() == u'\t'))
-        line.remove_suffix(1);
-    if (line.size() < 4 || line.front() != u'[' || line.back() != u']')
-        return false;
-    std::size_t k = 1;
-    while (k < line.size() &&
-           ((line[k] >= u'a' && line[k] <= u'z') || (line[k] >= u'A' && line[k] <= u'Z')))
-        ++k;
-    return k > 1 && k < line.size() && line[k] == u':' && line.find(u']') == line.size() - 1;
-}
-
 // "[mm:ss.xx]" for a time that no tag of its line gives, such as that of an untimed
 // translation, with thousandths where hundredths would lose some.
 std::u16string tagFor(double seconds)
@@ -43,6 +28,19 @@ std::u16string tagFor(double seconds)
 }
 
 } // namespace
+
+bool isHeaderTag(std::u16string_view line)
+{
+    while (!line.empty() && (line.back() == u' ' || line.back() == u'\t'))
+        line.remove_suffix(1);
+    if (line.size() < 4 || line.front() != u'[' || line.back() != u']')
+        return false;
+    std::size_t k = 1;
+    while (k < line.size() &&
+           ((line[k] >= u'a' && line[k] <= u'z') || (line[k] >= u'A' && line[k] <= u'Z')))
+        ++k;
+    return k > 1 && k < line.size() && line[k] == u':' && line.find(u']') == line.size() - 1;
+}
 
 std::u16string cleanLrcText(const conversion::Workspace &workspace)
 {

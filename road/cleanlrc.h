@@ -8,8 +8,13 @@
 #include "conversion/workspace.h"
 
 #include <string>
+#include <string_view>
 
 namespace quillamy::road {
+
+// Whether `line` is a tag of the file's header and nothing else, such as "[ti:晴天]" or
+// "[offset:500]": a "[", a word of ASCII letters, a ":" and the rest up to a last "]".
+[[nodiscard]] bool isHeaderTag(std::u16string_view line);
 
 // The clean LRC text, with CR LF line ends.
 [[nodiscard]] std::u16string cleanLrcText(const conversion::Workspace &workspace);

@@ -1,6 +1,7 @@
 #include "road/output.h"
 
 #include "road/cleanlrc.h"
+#include "road/json.h"
 #include "road/subtitles.h"
 
 #include <cassert>
@@ -19,6 +20,8 @@ files::Outcome<void> write(const conversion::Workspace &workspace, const Writing
         return sink(files::encodeText(vttText(workspace), files::Encoding::utf8));
     case Format::lrc:
         return sink(files::encodeText(cleanLrcText(workspace), writing.encoding));
+    case Format::json:
+        return sink(jsonText(workspace));
     }
     assert(false && "every format is written above");
     return {};
@@ -35,6 +38,8 @@ std::string_view extension(Format format)
         return ".vtt";
     case Format::lrc:
         return ".lrc";
+    case Format::json:
+        return ".json";
     }
     assert(false && "every format has its extension above");
     return ".txt";

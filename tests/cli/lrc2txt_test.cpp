@@ -219,6 +219,9 @@ TEST_F(Lrc2txt, namesTheResultAfterItsFormat)
          "WEBVTT\r\n\r\n00:00:01.000 --> 00:00:02.000\r\none\r\n\r\n"
          "00:00:02.000 --> 00:00:07.000\r\ntwo\r\n\r\n"},
         {"lrc", "[ar:Singer]\r\n[00:01.00]one\r\n[00:02.00]two\r\n"},
+        {"json",
+         "{\"tags\":[{\"name\":\"ar\",\"value\":\"Singer\"}],\"lines\":[{\"time\":1000,"
+         "\"text\":\"one\"},{\"time\":2000,\"text\":\"two\"}],\"problems\":[]}\n"},
         {"txt", std::string(goodResult)},
     };
     for (const auto &[format, expected] : rows) {

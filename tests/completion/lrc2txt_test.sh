@@ -49,7 +49,7 @@ offers 'hk2s' --chinese=h
 offers 'Big5 Big5-HKSCS' -e B
 offers 'Shift_JIS' --input-encoding S
 offers 'json text' --format ''
-offers 'lrc srt txt vtt' --to ''
+offers 'json lrc srt txt vtt' --to ''
 offers 'vtt' --to=v
 offers '' --max-size ''
 offers 'gb18030 utf-8' --encoding ''

@@ -162,3 +162,32 @@ TEST(RoadSubtitlesEncoding, namesTheExtensionOfEveryFormat)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RoadSubtitlesShaping, takesTheLinesThatTheTranslationModeLeaves)
+{
+    using namespace quillamy;
+    const std::u16string lyrics =
+        u"[00:01.00]Hello\n[00:01.00]你好\n[00:03.00]Bye\n[00:03.00]再见\n";
+    const road::Writing srt {.format = road::Format::srt, .encoding = files::Encoding::utf8};
+    const struct
+    {
+        conversion::Translations mode;
+        std::string first;
+    } rows[] = {
+        {conversion::Translations::original, "Hello\r\n"},
+        {conversion::Translations::translation, "你好\r\n"},
+        {conversion::Translations::both, "Hello\r\n你好\r\n"},
+    };
+    for (const auto &row : rows) {
+        conversion::Workspace workspace;
+        road::convert(workspace, lyrics, {.translations = row.mode});
+        const std::string bytes = road::bytes(workspace, srt);
+        EXPECT_TRUE(
+            bytes.starts_with("1\r\n00:00:01,000 --> 00:00:03,000\r\n" + row.first + "\r\n2\r\n"))
+            << bytes;
+    }
+}
+
+} // namespace

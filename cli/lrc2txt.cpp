@@ -460,14 +460,14 @@ private:
     {
         const fs::path directory =
             options_.outputDir ? *options_.outputDir : input.path.parent_path();
-        return output::resultPath(directory, input.path.native());
+        return output::resultPath(directory, input.path.native(), road::extension(options_.to));
     }
 
     // Writes the result of `input` where the options send it; false, with the error told, when it
     // cannot be written.
     bool write(Job &job, const Source &input)
     {
-        const road::Writing writing {.encoding = options_.encoding};
+        const road::Writing writing {.format = options_.to, .encoding = options_.encoding};
         if (input.isStandardInput() || options_.toStdout) {
             if (const files::Outcome<void> written =
                     road::writeTo(standardOutput, job.workspace, writing);

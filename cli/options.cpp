@@ -30,6 +30,21 @@ std::optional<CheckFormat> formatNamed(std::string_view name)
     return std::nullopt;
 }
 
+std::optional<road::Format> resultFormatNamed(std::string_view name)
+{
+    if (name == "txt")
+        return road::Format::txt;
+    if (name == "srt")
+        return road::Format::srt;
+    if (name == "vtt")
+        return road::Format::vtt;
+    if (name == "lrc")
+        return road::Format::lrc;
+    if (name == "json")
+        return road::Format::json;
+    return std::nullopt;
+}
+
 std::optional<conversion::Translations> translationsNamed(std::string_view name)
 {
     if (name == "keep")
@@ -128,6 +143,7 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
     };
     bool optionsEnded = false;
     bool translationChosen = false; // --translation was given
+    bool formatChosen = false; // --to was given
     for (std::size_t k = 0; k < arguments.size(); ++k) {
         const std::string_view argument = arguments[k];
         const bool hasNext = k + 1 < arguments.size();
@@ -158,6 +174,22 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
                 options.encoding = *encoding;
             else
                 fail("不支持的编码" + quoted(name) + "，可用 gb18030 或 utf-8");
+        } else if (argument == "--to" || argument.starts_with("--to=")) {
+            std::string_view name;
+            if (argument != "--to") {
+                name = argument.substr(std::string_view("--to=").size());
+            } else if (hasNext) {
+                name = arguments[++k];
+            } else {
+                fail("选项“--to”缺少结果格式（txt、srt、vtt、lrc 或 json）");
+                continue;
+            }
+            if (const std::optional<road::Format> format = resultFormatNamed(name)) {
+                options.to = *format;
+                formatChosen = true;
+            } else {
+                fail("不支持的结果格式" + quoted(name) + "，可用 txt、srt、vtt、lrc 或 json");
+            }
         } else if (argument == "--check") {
             options.check = true;
         } else if (argument == "--format" || argument.starts_with("--format=")) {
@@ -308,6 +340,8 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
         fail("选项“--check”不写结果，不能与“-o”或“--stdout”同时使用");
     if (options.chinese && options.check)
         fail("选项“--chinese”只改写结果，不能与“--check”同时使用");
+    if (formatChosen && options.check)
+        fail("选项“--check”不写结果，不能与“--to”同时使用");
     if (options.format && !options.check)
         fail("选项“--format”只能与“--check”一起使用");
     if (options.translationFile && options.check)
@@ -329,8 +363,8 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
 
 std::string helpText()
 {
-    return R"(用法：lrc2txt [-o 目录] [--stdout] [--encoding gb18030|utf-8] [-e 编码] [-r] [-q] [-v]
-              [-j 数目] [--strip-word-times] [--translation 方式]
+    return R"(用法：lrc2txt [-o 目录] [--stdout] [--to 格式] [--encoding gb18030|utf-8] [-e 编码] [-r]
+              [-q] [-v] [-j 数目] [--strip-word-times] [--translation 方式]
               [--translation-file 文件] [--drop-credits] [--chinese 转换] [--max-size 字节数]
               路径...
       lrc2txt --check [--format text|json] [-e 编码] [-r] 路径...
@@ -346,6 +380,12 @@ std::string helpText()
 选项：
   -o 目录             把结果文件写到该目录（不存在时自动创建）
   --stdout            把各个结果依次写到标准输出，中间不加任何内容
+  --to 格式           结果的格式，结果文件的扩展名随之而定：txt（默认，纯文本）、
+                      srt（SRT 字幕）、vtt（WebVTT 字幕，总是 UTF-8）、lrc（整理后的 LRC：
+                      保留标签行，每个有效时间标记按时间一行，标记原样，去掉格式有误的标记）或
+                      json（标签、每行的毫秒时间和歌词、报错的行和列，总是 UTF-8）；
+                      字幕中同一时间的几行是一条，到下一个时间为止，最后一条到[length:]给出的
+                      长度，没有时持续 5 秒；空歌词行结束前一条；按[offset:]调整时间（正数提前）
   --encoding 编码     结果的编码：gb18030（默认）或 utf-8（不带字节顺序标记）
   -e, --input-encoding 编码
                       按该编码读取所有歌词文件，可用 ICU 认识的任何编码名称，如 big5、

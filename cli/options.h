@@ -6,6 +6,7 @@
 #include "platform/files/outcome.h"
 #include "platform/files/sizelimit.h"
 #include "platform/files/textcodec.h"
+#include "road/output.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -28,6 +29,7 @@ struct Options
     std::optional<std::filesystem::path> outputDir; // -o DIR
     bool toStdout = false; // --stdout
     files::Encoding encoding = files::Encoding::gb18030; // --encoding
+    road::Format to = road::Format::txt; // --to: the result's format, and its file's extension
     // -e, --input-encoding: the code page every input is read in; none to detect each one's.
     std::optional<files::CodePage> inputEncoding;
     bool verbose = false; // -v

@@ -18,7 +18,13 @@ std::string getbasename(std::string_view path)
 
 std::filesystem::path resultPath(const std::filesystem::path &directory, std::string_view lrcpath)
 {
-    return directory / (getbasename(lrcpath) + ".txt");
+    return resultPath(directory, lrcpath, ".txt");
+}
+
+std::filesystem::path resultPath(const std::filesystem::path &directory, std::string_view lrcpath,
+                                 std::string_view extension)
+{
+    return directory / (getbasename(lrcpath) + std::string(extension));
 }
 
 std::string resultFileBytes(std::u16string_view txtall, files::Encoding encoding)

@@ -20,6 +20,10 @@ namespace quillamy::output {
 // Where the result of the lyric file at `lrcpath` goes in `directory`: its base name and ".txt".
 [[nodiscard]] std::filesystem::path resultPath(const std::filesystem::path &directory,
                                                std::string_view lrcpath);
+// The same with another extension, its dot included: ".srt" gives the subtitles' name.
+[[nodiscard]] std::filesystem::path resultPath(const std::filesystem::path &directory,
+                                               std::string_view lrcpath,
+                                               std::string_view extension);
 
 // What the result file holds: the result text and one more line end, in `encoding`, with no
 // byte-order mark. An empty result text gives the two bytes CR LF.

@@ -1,5 +1,9 @@
 #include "road/output.h"
 
+#include "road/cleanlrc.h"
+#include "road/json.h"
+#include "road/subtitles.h"
+
 #include <cassert>
 
 namespace quillamy::road {
@@ -10,9 +14,35 @@ files::Outcome<void> write(const conversion::Workspace &workspace, const Writing
     switch (writing.format) {
     case Format::txt:
         return output::writeResultFile(workspace, writing.encoding, sink);
+    case Format::srt:
+        return sink(files::encodeText(srtText(workspace), writing.encoding));
+    case Format::vtt:
+        return sink(files::encodeText(vttText(workspace), files::Encoding::utf8));
+    case Format::lrc:
+        return sink(files::encodeText(cleanLrcText(workspace), writing.encoding));
+    case Format::json:
+        return sink(jsonText(workspace));
     }
     assert(false && "every format is written above");
     return {};
+}
+
+std::string_view extension(Format format)
+{
+    switch (format) {
+    case Format::txt:
+        return ".txt";
+    case Format::srt:
+        return ".srt";
+    case Format::vtt:
+        return ".vtt";
+    case Format::lrc:
+        return ".lrc";
+    case Format::json:
+        return ".json";
+    }
+    assert(false && "every format has its extension above");
+    return ".txt";
 }
 
 std::string bytes(const conversion::Workspace &workspace, const Writing &writing)

@@ -15,12 +15,21 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace quillamy::road {
 
 enum class Format {
     txt, // the result file: the header block, a line for every timeline entry, a last line end
+    srt, // SubRip subtitles, a cue for every distinct time (subtitles.h), in the chosen encoding
+    vtt, // WebVTT subtitles, the same cues, always in UTF-8 as the format demands
+    lrc, // a clean LRC (cleanlrc.h), in the chosen encoding
+    json, // the tags, the lines and the problems as one JSON object (json.h), always in UTF-8
 };
+
+// The extension of a result file in `format`, its dot included: ".txt", ".srt", ".vtt", ".lrc",
+// ".json".
+[[nodiscard]] std::string_view extension(Format format);
 
 struct Writing
 {

@@ -208,6 +208,42 @@ TEST_F(Lrc2txt, namesTheResultAfterTheInputUpToItsFirstDot)
     }
 }
 
+TEST_F(Lrc2txt, namesTheResultAfterItsFormat)
+{
+    writeBytes(work / "song.x.lrc", goodLyric);
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"srt",
+         "1\r\n00:00:01,000 --> 00:00:02,000\r\none\r\n\r\n"
+         "2\r\n00:00:02,000 --> 00:00:07,000\r\ntwo\r\n\r\n"},
+        {"vtt",
+         "WEBVTT\r\n\r\n00:00:01.000 --> 00:00:02.000\r\none\r\n\r\n"
+         "00:00:02.000 --> 00:00:07.000\r\ntwo\r\n\r\n"},
+        {"lrc", "[ar:Singer]\r\n[00:01.00]one\r\n[00:02.00]two\r\n"},
+        {"json",
+         "{\"tags\":[{\"name\":\"ar\",\"value\":\"Singer\"}],\"lines\":[{\"time\":1000,"
+         "\"text\":\"one\"},{\"time\":2000,\"text\":\"two\"}],\"problems\":[]}\n"},
+        {"txt", std::string(goodResult)},
+    };
+    for (const auto &[format, expected] : rows) {
+        const Outcome outcome = run({"--to", format, "-o", "out", "song.x.lrc"});
+        EXPECT_EQ(outcome.status, 0) << format << outcome.err;
+        EXPECT_EQ(readBytes(work / "out" / ("song." + format)), expected) << format;
+    }
+    EXPECT_EQ(readBytes(work / "song.x.lrc"), goodLyric);
+    // An input whose name the result would take is never replaced.
+    writeBytes(work / "clip.srt", goodLyric);
+    const Outcome refused = run({"--to", "srt", "clip.srt"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("是输入文件，不予覆盖"), std::string::npos) << refused.err;
+    EXPECT_EQ(readBytes(work / "clip.srt"), goodLyric);
+    // A clean LRC beside its own input would replace it.
+    writeBytes(work / "own.lrc", goodLyric);
+    const Outcome own = run({"--to", "lrc", "own.lrc"});
+    EXPECT_EQ(own.status, 2);
+    EXPECT_NE(own.err.find("结果文件“own.lrc”是输入文件，不予覆盖"), std::string::npos) << own.err;
+    EXPECT_EQ(readBytes(work / "own.lrc"), goodLyric);
+}
+
 TEST_F(Lrc2txt, convertsTheLyricFilesOfADirectory)
 {
     writeBytes(work / "in" / "a.lrc", goodLyric);

@@ -70,6 +70,7 @@ TEST_P(OptionParsing, givesTheOptionsOrTheFirstMistake)
     EXPECT_EQ(parsed->dropCredits, row.options.dropCredits);
     EXPECT_EQ(parsed->translationFile, row.options.translationFile);
     EXPECT_EQ(parsed->chinese, row.options.chinese);
+    EXPECT_EQ(parsed->to, row.options.to);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -203,7 +204,27 @@ INSTANTIATE_TEST_SUITE_P(
                     with(convert({"a"}), [](cli::Options &o) { o.chinese = "hk2s"; }),
                     {}},
         OptionCase {"chineseUnknown", {"--chinese", "zh-tw", "a"}, {}, "不支持的简繁转换“zh-tw”"},
-        OptionCase {"chineseWithoutName", {"a", "--chinese"}, {}, "缺少简繁转换的名称"}),
+        OptionCase {"chineseWithoutName", {"a", "--chinese"}, {}, "缺少简繁转换的名称"},
+        OptionCase {"toSrt",
+                    {"--to", "srt", "a"},
+                    with(convert({"a"}), [](cli::Options &o) { o.to = road::Format::srt; }),
+                    {}},
+        OptionCase {"toVttJoined",
+                    {"--to=vtt", "a"},
+                    with(convert({"a"}), [](cli::Options &o) { o.to = road::Format::vtt; }),
+                    {}},
+        OptionCase {"toLrc",
+                    {"--to", "lrc", "a"},
+                    with(convert({"a"}), [](cli::Options &o) { o.to = road::Format::lrc; }),
+                    {}},
+        OptionCase {"toJson",
+                    {"--to=json", "a"},
+                    with(convert({"a"}), [](cli::Options &o) { o.to = road::Format::json; }),
+                    {}},
+        OptionCase {"toTxt", {"--to", "txt", "a"}, convert({"a"}), {}},
+        OptionCase {"toUnknown", {"--to", "ass", "a"}, {}, "不支持的结果格式“ass”"},
+        OptionCase {"toWithoutFormat", {"a", "--to"}, {}, "缺少结果格式"},
+        OptionCase {"toWithCheck", {"--check", "--to", "srt", "a"}, {}, "不能与“--to”同时使用"}),
     [](const ::testing::TestParamInfo<OptionCase> &row) { return std::string(row.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

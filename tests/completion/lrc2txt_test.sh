@@ -42,14 +42,16 @@ offers()
     fi
 }
 
-offers '--check --chinese= --drop-credits --encoding= --format= --help --input-encoding= --list-rules --max-size= --stdout --strip-word-times --translation-file= --translation= --version' --
+offers '--check --chinese= --drop-credits --encoding= --format= --help --input-encoding= --list-rules --max-size= --stdout --strip-word-times --to= --translation-file= --translation= --version' --
 offers '--encoding=' --enc
-offers '--check --chinese= --drop-credits --encoding= --format= --help --input-encoding= --list-rules --max-size= --stdout --strip-word-times --translation-file= --translation= --version -c -e -h -j -o -q -r -v' -r -
+offers '--check --chinese= --drop-credits --encoding= --format= --help --input-encoding= --list-rules --max-size= --stdout --strip-word-times --to= --translation-file= --translation= --version -c -e -h -j -o -q -r -v' -r -
 offers 's2t s2tw s2twp' --chinese s2t
 offers 'hk2s' --chinese=h
 offers 'Big5 Big5-HKSCS' -e B
 offers 'Shift_JIS' --input-encoding S
 offers 'json text' --format ''
+offers 'json lrc srt txt vtt' --to ''
+offers 'vtt' --to=v
 offers '' --max-size ''
 offers 'gb18030 utf-8' --encoding ''
 offers 'both keep original translation' --translation ''

@@ -1,0 +1,50 @@
+#include "road/json.h"
+
+#include "conversion/lint.h"
+#include "conversion/rules.h"
+#include "platform/files/textcodec.h"
+#include "road/cleanlrc.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdint>
+
+namespace quillamy::road {
+
+std::string jsonText(const conversion::Workspace &workspace)
+{
+    using Json = nlohmann::ordered_json;
+    const auto utf8 = [](std::u16string_view text) {
+        return files::encodeText(text, files::Encoding::utf8);
+    };
+    Json tags = Json::array();
+    conversion::forLines(workspace.text(), [&](std::u16string_view line) {
+        if (!isHeaderTag(line))
+            return;
+        while (line.back() != u']')
+            line.remove_suffix(1);
+        const std::size_t colon = line.find(u':');
+        tags.push_back({{"name", utf8(line.substr(1, colon - 1))},
+                        {"value", utf8(line.substr(colon + 1, line.size() - colon - 2))}});
+    });
+    Json lines = Json::array();
+    for (const conversion::TimelineEntry &entry : workspace.entries())
+        lines.push_back({{"time", static_cast<std::int64_t>(std::llround(entry.entrytime * 1000))},
+                         {"text", utf8(workspace.entrytext(entry))}});
+    Json problems = Json::array();
+    const conversion::ProblemLog &log = workspace.problems();
+    if (log.wrongcount() > 0) {
+        const conversion::LineIndex index(workspace.text());
+        for (std::size_t k = 1; k <= log.wrongcount(); ++k) {
+            const conversion::Position position = index.position(log.place(k).offset);
+            problems.push_back({{"line", position.line},
+                                {"column", position.column},
+                                {"message", utf8(log.message(k))}});
+        }
+    }
+    const Json document = {{"tags", tags}, {"lines", lines}, {"problems", problems}};
+    return document.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+} // namespace quillamy::road

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -19,6 +20,9 @@ struct CleanRow
     const char *name;
     std::u16string lyrics;
     std::string lrc; // in UTF-8
+
+    // The row's name stands for it in the test's name, the same from build to build.
+    friend void PrintTo(const CleanRow &row, std::ostream *out) { *out << row.name; }
 };
 
 class RoadCleanLrc : public testing::TestWithParam<CleanRow>

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -19,6 +20,9 @@ struct JsonRow
     const char *name;
     std::u16string lyrics;
     std::string json;
+
+    // The row's name stands for it in the test's name, the same from build to build.
+    friend void PrintTo(const JsonRow &row, std::ostream *out) { *out << row.name; }
 };
 
 class RoadJson : public testing::TestWithParam<JsonRow>

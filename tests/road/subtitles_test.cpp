@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -25,6 +26,9 @@ struct SubtitleRow
     std::u16string lyrics;
     std::string srt;
     std::string vtt;
+
+    // The row's name stands for it in the test's name, the same from build to build.
+    friend void PrintTo(const SubtitleRow &row, std::ostream *out) { *out << row.name; }
 };
 
 class RoadSubtitles : public testing::TestWithParam<SubtitleRow>

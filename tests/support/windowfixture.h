@@ -11,15 +11,19 @@
 #include "windows/form1.h"
 #include "windows/widgets/textpane.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QByteArray>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
@@ -165,6 +169,44 @@ inline QStringList lines(const QString &text)
     if (!split.isEmpty() && split.back().isEmpty())
         split.pop_back();
     return split;
+}
+
+// The captions of a menu's actions, separators as "-" and submenus as "caption>".
+inline QStringList menuCaptions(const QMenu *menu)
+{
+    QStringList shown;
+    for (const QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            shown << QStringLiteral("-");
+        else
+            shown << action->text() + (action->menu() != nullptr ? QStringLiteral(">") : QString());
+    }
+    return shown;
+}
+
+// What the context menu of the pane `name` of `window` offers, as a right click opens it, and in
+// `submenu` the captions of its submenu `submenuCaption`.
+inline QStringList contextMenuOf(QWidget *window, const char *name,
+                                 const QString &submenuCaption = {}, QStringList *submenu = nullptr)
+{
+    windows::TextPane *target = pane(window, name);
+    QStringList shown;
+    QTimer::singleShot(0, window, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        shown = menuCaptions(menu);
+        for (const QAction *action : menu->actions()) {
+            if (action->menu() != nullptr && submenu != nullptr && action->text() == submenuCaption)
+                *submenu = menuCaptions(action->menu());
+        }
+        menu->close();
+    });
+    const QPoint inside = target->viewport()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, inside,
+                            target->viewport()->mapToGlobal(inside));
+    QApplication::sendEvent(target->viewport(), &event);
+    return shown;
 }
 
 } // namespace quillamy::test

@@ -9,9 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QMenu>
-#include <QTimer>
 
 using namespace quillamy::test;
 using quillamy::desktop::Message;
@@ -22,19 +20,6 @@ namespace {
 QByteArray lyricIn(const char *codePage, std::u16string_view lyric)
 {
     return QByteArray::fromStdString(encodeIn(codePage, lyric));
-}
-
-// The captions of a menu's actions, separators as "-" and submenus as "caption>".
-QStringList captions(const QMenu *menu)
-{
-    QStringList shown;
-    for (const QAction *action : menu->actions()) {
-        if (action->isSeparator())
-            shown << QStringLiteral("-");
-        else
-            shown << action->text() + (action->menu() != nullptr ? QStringLiteral(">") : QString());
-    }
-    return shown;
 }
 
 } // namespace
@@ -66,28 +51,6 @@ private:
         for (const Message &message : ui->messages())
             texts << message.caption + QStringLiteral(": ") + message.text;
         return texts;
-    }
-    // What the context menu of the pane `name` offers, as a right click opens it.
-    QStringList contextMenuOf(const char *name, QStringList *submenu = nullptr)
-    {
-        TextPane *target = pane(form.get(), name);
-        QStringList shown;
-        QTimer::singleShot(0, this, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (menu == nullptr)
-                return;
-            shown = captions(menu);
-            for (const QAction *action : menu->actions()) {
-                if (action->menu() != nullptr && submenu != nullptr)
-                    *submenu = captions(action->menu());
-            }
-            menu->close();
-        });
-        const QPoint inside = target->viewport()->rect().center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, inside,
-                                target->viewport()->mapToGlobal(inside));
-        QApplication::sendEvent(target->viewport(), &event);
-        return shown;
     }
 
 private slots:
@@ -154,13 +117,14 @@ private slots:
                                      QStringLiteral("西里尔 Windows-1251"),
                                      QStringLiteral("中欧 Windows-1250")};
         QStringList submenu;
-        const QStringList preview = contextMenuOf("Text1", &submenu);
+        const QStringList preview =
+            contextMenuOf(form.get(), "Text1", QStringLiteral("编码"), &submenu);
         QCOMPARE(preview.mid(preview.size() - 2),
                  (QStringList {QStringLiteral("-"), QStringLiteral("编码>")}));
         QCOMPARE(submenu, codePages);
         // Nothing to read again before a file is loaded.
         QVERIFY(!encodingMenu()->isEnabled());
-        QVERIFY(!contextMenuOf("Text2").contains(QStringLiteral("编码>")));
+        QVERIFY(!contextMenuOf(form.get(), "Text2").contains(QStringLiteral("编码>")));
 
         load(writeLyric(QStringLiteral("song.lrc"), lyricIn("Big5", traditionalLyric)));
         QVERIFY(encodingMenu()->isEnabled());

@@ -10,15 +10,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QTimer>
 
 using namespace quillamy;
 using namespace quillamy::test;
-using quillamy::windows::TextPane;
 
 namespace {
 
@@ -31,18 +28,6 @@ const QByteArray bilingual = QStringLiteral("[ti:夜に駆ける]\r\n"
                                             "[00:18.50]二人だけの空が広がる夜に\r\n"
                                             "[00:18.50]在只属于两人的夜空下\r\n")
                                  .toUtf8();
-
-QStringList captions(const QMenu *menu)
-{
-    QStringList shown;
-    for (const QAction *action : menu->actions()) {
-        if (action->isSeparator())
-            shown << QStringLiteral("-");
-        else
-            shown << action->text() + (action->menu() != nullptr ? QStringLiteral(">") : QString());
-    }
-    return shown;
-}
 
 } // namespace
 
@@ -72,30 +57,6 @@ private:
     {
         return form->findChild<QAction *>(QStringLiteral("dropCredits"));
     }
-    // What the context menu of the pane `name` offers, as a right click opens it, and the
-    // captions of its submenu "译文".
-    QStringList contextMenuOf(const char *name, QStringList *submenu = nullptr)
-    {
-        TextPane *target = pane(form.get(), name);
-        QStringList shown;
-        QTimer::singleShot(0, this, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (menu == nullptr)
-                return;
-            shown = captions(menu);
-            for (const QAction *action : menu->actions()) {
-                if (action->menu() != nullptr && submenu != nullptr &&
-                    action->text() == QStringLiteral("译文"))
-                    *submenu = captions(action->menu());
-            }
-            menu->close();
-        });
-        const QPoint inside = target->viewport()->rect().center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, inside,
-                                target->viewport()->mapToGlobal(inside));
-        QApplication::sendEvent(target->viewport(), &event);
-        return shown;
-    }
 
 private slots:
     void init()
@@ -110,7 +71,8 @@ private slots:
     void resultPaneAloneHasTheTranslationSubmenuAndTheCreditItem()
     {
         QStringList submenu;
-        const QStringList shown = contextMenuOf("Text2", &submenu);
+        const QStringList shown =
+            contextMenuOf(form.get(), "Text2", QStringLiteral("译文"), &submenu);
         QCOMPARE(shown.mid(shown.size() - 4),
                  (QStringList {QStringLiteral("-"), QStringLiteral("译文>"),
                                QStringLiteral("去掉作词作曲行"), QStringLiteral("简繁>")}));
@@ -119,7 +81,7 @@ private slots:
                                QStringLiteral("只要译文"), QStringLiteral("原文和译文")}));
         QVERIFY(mode(QStringLiteral("保留原样"))->isChecked());
         QVERIFY(!dropCredits()->isChecked());
-        const QStringList preview = contextMenuOf("Text1");
+        const QStringList preview = contextMenuOf(form.get(), "Text1");
         QVERIFY(!preview.contains(QStringLiteral("译文>")));
         QVERIFY(!preview.contains(QStringLiteral("去掉作词作曲行")));
     }

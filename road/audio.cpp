@@ -32,7 +32,7 @@ bool looksLikeMusic(std::string_view head)
         "ID3", "fLaC", "OggS", "MAC ", "wvpk", "\x30\x26\xb2\x75\x8e\x66\xcf\x11", "RIFF"};
     if (std::any_of(starts.begin(), starts.end(),
                     [&](std::string_view start) { return head.starts_with(start); }))
-        return !head.starts_with("RIFF") || head.substr(8, 4) == "WAVE";
+        return !head.starts_with("RIFF") || (head.size() >= 12 && head.substr(8, 4) == "WAVE");
     return head.size() >= 8 && head.substr(4, 4) == "ftyp";
 }
 

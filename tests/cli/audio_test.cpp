@@ -327,7 +327,8 @@ TEST(Lrc2txtMusicBatch, convertsTheRestPastAMusicFileWithoutLyrics)
     EXPECT_EQ(quillamy::test::readBytes(work.path() / "id3.txt"), "一\r\n\r\n");
 }
 
-// -v names the tag that each music file's lyrics came from, and says when they had no times.
+// -v names the tag that each music file's lyrics came from, with the frame's language, says when
+// they had no times, and lists the lyrics the file held.
 TEST(Lrc2txtMusicBatch, saysWhereTheLyricsCameFromWithVerbose)
 {
     const TemporaryDirectory streams;
@@ -342,10 +343,196 @@ TEST(Lrc2txtMusicBatch, saysWhereTheLyricsCameFromWithVerbose)
         streams.path(), {.input = {}, .inputPath = {}, .terminal = false, .memoryLimit = 0});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err,
-              "plain.mp3：内嵌歌词，来自 ID3v2 USLT，没有时间标记，逐行给出原文\n"
+              "plain.mp3：内嵌歌词，来自 ID3v2 USLT（chi），没有时间标记，逐行给出原文\n"
+              "plain.mp3：歌词 1/1：ID3v2 USLT（chi），不同步，已选用\n"
               "song.flac：内嵌歌词，来自 Xiph 注释 UNSYNCEDLYRICS\n"
+              "song.flac：歌词 1/1：Xiph 注释 UNSYNCEDLYRICS，不同步，已选用\n"
               "song.lrc：按 UTF-8 读取\n"
               "lrc2txt: 共 3 个文件：已转换 3 个（其中有报错 0 个），失败 0 个\n");
+}
+
+void sylt(TagLib::ID3v2::Tag &tag, const char *language,
+          const std::vector<std::pair<unsigned int, const char *>> &lines)
+{
+    auto *frame = new TagLib::ID3v2::SynchronizedLyricsFrame(TagLib::String::UTF8);
+    frame->setLanguage(language);
+    frame->setTimestampFormat(TagLib::ID3v2::SynchronizedLyricsFrame::AbsoluteMilliseconds);
+    TagLib::ID3v2::SynchronizedLyricsFrame::SynchedTextList entries;
+    for (const auto &[time, text] : lines)
+        entries.append({time, unicode(text)});
+    frame->setSynchedText(entries);
+    tag.addFrame(frame);
+}
+
+void describedUslt(TagLib::ID3v2::Tag &tag, const char *language, const char *description,
+                   const char *text)
+{
+    auto *frame = new TagLib::ID3v2::UnsynchronizedLyricsFrame(TagLib::String::UTF8);
+    frame->setLanguage(language);
+    frame->setDescription(unicode(description));
+    frame->setText(unicode(text));
+    tag.addFrame(frame);
+}
+
+// A music file holding several lyrics, what --lyrics-language asks for, and which lyrics -v says
+// were taken among those it lists.
+struct LanguageCase
+{
+    const char *name;
+    const char *fileName;
+    std::function<void(const fs::path &)> make;
+    std::vector<std::string> options;
+    std::string out;
+    std::string err;
+
+    friend void PrintTo(const LanguageCase &row, std::ostream *stream) { *stream << row.name; }
+};
+
+class Lrc2txtLyricsLanguage : public ::testing::TestWithParam<LanguageCase>
+{
+protected:
+    TemporaryDirectory streams;
+    TemporaryDirectory work;
+};
+
+TEST_P(Lrc2txtLyricsLanguage, takesTheSynchronisedThenTheChosenLanguageThenTheFirst)
+{
+    const LanguageCase &row = GetParam();
+    const fs::path music = work.path() / row.fileName;
+    row.make(music);
+    if (testing::Test::HasFatalFailure())
+        return;
+    const std::string before = quillamy::test::readBytes(music);
+    std::vector<std::string> arguments {"-v", "--stdout", "--encoding", "utf-8"};
+    arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+    arguments.emplace_back(row.fileName);
+    const ProgramRun run = quillamy::test::runProgram(
+        LRC2TXT, arguments, work.path(), streams.path(),
+        {.input = {}, .inputPath = {}, .terminal = false, .memoryLimit = 0});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, row.err);
+    EXPECT_EQ(quillamy::test::readBytes(music), before);
+}
+
+void englishAndChinese(const fs::path &path)
+{
+    id3v2(path, [](TagLib::ID3v2::Tag &tag) {
+        uslt(tag, "eng", "[00:01.00]one");
+        describedUslt(tag, "chi", "中文\n歌词", "[00:01.00]一");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SeveralLyrics, Lrc2txtLyricsLanguage,
+    testing::Values(
+        LanguageCase {"TheFirstWithoutALanguage",
+                      "song.mp3",
+                      englishAndChinese,
+                      {},
+                      "one\r\n\r\n",
+                      "song.mp3：内嵌歌词，来自 ID3v2 USLT（eng）\n"
+                      "song.mp3：歌词 1/2：ID3v2 USLT（eng），不同步，已选用\n"
+                      "song.mp3：歌词 2/2：ID3v2 USLT（chi），描述“中文 歌词”，不同步\n"},
+        LanguageCase {"TheOneInTheLanguageAsked",
+                      "song.mp3",
+                      englishAndChinese,
+                      {"--lyrics-language", "chi"},
+                      "一\r\n\r\n",
+                      "song.mp3：内嵌歌词，来自 ID3v2 USLT（chi）\n"
+                      "song.mp3：歌词 1/2：ID3v2 USLT（eng），不同步\n"
+                      "song.mp3：歌词 2/2：ID3v2 USLT（chi），描述“中文 歌词”，不同步，已选用\n"},
+        LanguageCase {"TwoLettersAndARegionForTheLanguage",
+                      "song.mp3",
+                      englishAndChinese,
+                      {"--lyrics-language=zh-CN"},
+                      "一\r\n\r\n",
+                      "song.mp3：内嵌歌词，来自 ID3v2 USLT（chi）\n"
+                      "song.mp3：歌词 1/2：ID3v2 USLT（eng），不同步\n"
+                      "song.mp3：歌词 2/2：ID3v2 USLT（chi），描述“中文 歌词”，不同步，已选用\n"},
+        LanguageCase {"TheFirstWhenNoneIsInTheLanguage",
+                      "song.mp3",
+                      englishAndChinese,
+                      {"--lyrics-language", "jpn"},
+                      "one\r\n\r\n",
+                      "song.mp3：内嵌歌词，来自 ID3v2 USLT（eng）\n"
+                      "song.mp3：歌词 1/2：ID3v2 USLT（eng），不同步，已选用\n"
+                      "song.mp3：歌词 2/2：ID3v2 USLT（chi），描述“中文 歌词”，不同步\n"},
+        LanguageCase {"TheTerminologyCodeForTheBibliographicOne",
+                      "song.mp3",
+                      [](const fs::path &path) {
+                          id3v2(path, [](TagLib::ID3v2::Tag &tag) {
+                              uslt(tag, "eng", "[00:01.00]one");
+                              uslt(tag, "deu", "[00:01.00]eins");
+                          });
+                      },
+                      {"--lyrics-language", "GER"},
+                      "eins\r\n\r\n",
+                      "song.mp3：内嵌歌词，来自 ID3v2 USLT（deu）\n"
+                      "song.mp3：歌词 1/2：ID3v2 USLT（eng），不同步\n"
+                      "song.mp3：歌词 2/2：ID3v2 USLT（deu），不同步，已选用\n"},
+        LanguageCase {"SynchronisedBeforeTheLanguageAsked",
+                      "song.mp3",
+                      [](const fs::path &path) {
+                          id3v2(path, [](TagLib::ID3v2::Tag &tag) {
+                              uslt(tag, "chi", "[00:01.00]一");
+                              sylt(tag, "eng", {{1000, "one"}});
+                          });
+                      },
+                      {"--lyrics-language", "chi"},
+                      "one\r\n\r\n",
+                      "song.mp3：内嵌歌词，来自 ID3v2 SYLT（eng）\n"
+                      "song.mp3：歌词 1/2：ID3v2 SYLT（eng），同步，已选用\n"
+                      "song.mp3：歌词 2/2：ID3v2 USLT（chi），不同步\n"},
+        LanguageCase {"TheSynchronisedInTheLanguageAsked",
+                      "song.mp3",
+                      [](const fs::path &path) {
+                          id3v2(path, [](TagLib::ID3v2::Tag &tag) {
+                              sylt(tag, "eng", {{1000, "one"}});
+                              sylt(tag, "chi", {{1000, "一"}});
+                              uslt(tag, "XXX", "[00:01.00]uno");
+                          });
+                      },
+                      {"--lyrics-language", "zh"},
+                      "一\r\n\r\n",
+                      "song.mp3：内嵌歌词，来自 ID3v2 SYLT（chi）\n"
+                      "song.mp3：歌词 1/3：ID3v2 SYLT（eng），同步\n"
+                      "song.mp3：歌词 2/3：ID3v2 SYLT（chi），同步，已选用\n"
+                      "song.mp3：歌词 3/3：ID3v2 USLT，不同步\n"},
+        LanguageCase {"XiphLyricsHaveNoLanguage",
+                      "song.flac",
+                      [](const fs::path &path) {
+                          flac(path, [](TagLib::Ogg::XiphComment &tag) {
+                              tag.addField("LYRICS", unicode("[00:01.00]one"), false);
+                              tag.addField("LYRICS", unicode("[00:01.00]一"), false);
+                              tag.addField("UNSYNCEDLYRICS", unicode("[00:01.00]二"));
+                          });
+                      },
+                      {"--lyrics-language", "chi"},
+                      "one\r\n\r\n",
+                      "song.flac：内嵌歌词，来自 Xiph 注释 LYRICS\n"
+                      "song.flac：歌词 1/3：Xiph 注释 LYRICS，不同步，已选用\n"
+                      "song.flac：歌词 2/3：Xiph 注释 LYRICS，不同步\n"
+                      "song.flac：歌词 3/3：Xiph 注释 UNSYNCEDLYRICS，不同步\n"}),
+    [](const testing::TestParamInfo<LanguageCase> &row) { return row.param.name; });
+
+TEST(Lrc2txtLyricsLanguageOption, refusesALanguageItDoesNotKnowBeforeReadingAnything)
+{
+    const TemporaryDirectory streams;
+    const TemporaryDirectory work;
+    id3v2(work.path() / "song.mp3",
+          [](TagLib::ID3v2::Tag &tag) { uslt(tag, "chi", "[00:01.00]一"); });
+    for (const char *language : {"chinese", "zz", "c1i", ""}) {
+        const ProgramRun run = quillamy::test::runProgram(
+            LRC2TXT, {"--lyrics-language", language, "song.mp3"}, work.path(), streams.path(),
+            {.input = {}, .inputPath = {}, .terminal = false, .memoryLimit = 0});
+        EXPECT_EQ(run.status, 2) << language;
+        EXPECT_EQ(run.err,
+                  "lrc2txt: 无法识别歌词语言“" + std::string(language) +
+                      "”，应为 ISO 639 的三个字母（如 chi、eng、jpn）或两个字母（如 zh、en、"
+                      "ja）（用法见“lrc2txt --help”）\n");
+        EXPECT_FALSE(fs::exists(work.path() / "song.txt")) << language;
+    }
 }
 
 } // namespace

@@ -167,20 +167,20 @@ bool hasTimeTag(std::string_view text)
 }
 
 // Plain lyrics, with no time at all, would give an empty result: each line takes the time zero
-// instead, which keeps the lines in their order.
+// instead, which keeps the lines in their order. CR LF, LF and CR alone each end a line, as they
+// do in a lyric file.
 std::string timedAtZero(std::string_view text)
 {
     std::string timed;
     for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
+        std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos)
             end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
         timed += "[00:00.000]";
-        timed += line;
+        timed += text.substr(start, end - start);
         timed += '\n';
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
+            ++end;
         start = end + 1;
     }
     return timed;

@@ -34,7 +34,9 @@ struct EmbeddedLyrics
 {
     std::string text;
     std::string origin;
-    std::vector<HeldLyrics> held; // every lyrics the tags hold, in their order there
+    // Every lyrics the tags hold: ID3v2's SYLT frames, its USLT frames, then the other tags'
+    // fields, each in their order there.
+    std::vector<HeldLyrics> held;
     std::size_t taken = 0; // which of `held` the text is
 };
 

@@ -666,6 +666,13 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "lrc2txt: empty: 目录中没有 .lrc 文件或音乐文件\n",
                   {}},
+        WalkCase {"TheCheckTakesMusicFilesToo", {"--check", "--audio", "music/sub"}, 0, "", {}},
+        WalkCase {"TheCheckOfAMusicFileWithoutLyrics",
+                  {"--check", "--audio", "music/d.mp3", "music/sub"},
+                  2,
+                  "lrc2txt: music/d.mp3: 无法读取：没有内嵌歌词\n"
+                  "lrc2txt: 共检查 2 个文件：有错误 0 个，无法读取 1 个；共 0 处错误，0 处警告\n",
+                  {}},
         WalkCase {"AShadowedMusicFileNamedItselfIsRead",
                   {"--audio", "--stdout", "music/e.mp3", "music/sub"},
                   0,

@@ -813,6 +813,17 @@ TEST_F(Lrc2txtAudioWalk, extractsTheLyricsOfAFolderAndRefusesALyricFile)
     EXPECT_EQ(quillamy::test::readBytes(work.path() / "music" / "c.lrc"), "[00:01.00]三\r\n");
 }
 
+// With --stdout the lyric files go to standard output one after the other, and nothing is written.
+TEST_F(Lrc2txtAudioWalk, extractsTheLyricsToStandardOutput)
+{
+    const ProgramRun extracted =
+        run({"--extract-lrc", "--stdout", "-q", "music/b.mp3", "music/c.flac"});
+    EXPECT_EQ(extracted.status, 0) << extracted.err;
+    EXPECT_EQ(extracted.out, "[00:01.00]二\r\n[00:01.00]三\r\n");
+    EXPECT_EQ(extracted.err, "lrc2txt: 共 2 个文件：已转换 2 个（其中有报错 0 个），失败 0 个\n");
+    EXPECT_EQ(added(), std::set<std::string> {});
+}
+
 // A lyric file that is an input is never replaced by the lyrics of a music file of its name.
 TEST_F(Lrc2txtAudioWalk, neverReplacesALyricFileThatIsAnInput)
 {

@@ -224,9 +224,13 @@ private:
                      ++unreadable_;
                  },
              .emptyFolder =
-                 [](const fs::path &folder) {
-                     tell("lrc2txt: " + folder.string() + ": 目录中没有 .lrc 文件");
-                 }});
+                 [this](const fs::path &folder) {
+                     tell("lrc2txt: " + folder.string() +
+                          (options_.audio ? ": 目录中没有 .lrc 文件或音乐文件"
+                                          : ": 目录中没有 .lrc 文件"));
+                 },
+             .shadowed = {}},
+            options_.audio ? road::Walk::lyricAndMusicFiles : road::Walk::lyricFiles);
         sources.add(options_.paths);
         return sources.take();
     }
@@ -242,8 +246,8 @@ private:
             return std::nullopt;
         };
         try {
-            files::Outcome<files::DecodedText> lyric =
-                road::read(input, {options_.inputEncoding, options_.maxSize, {}});
+            files::Outcome<files::DecodedText> lyric = road::read(
+                input, {options_.inputEncoding, options_.maxSize, {}, options_.lyricsLanguage});
             if (!lyric)
                 return failure("无法读取：" + lyric.error().reason);
             CheckedFile file {path, encodingName(*lyric, options_.inputEncoding), {}};

@@ -11,6 +11,7 @@
 #include "platform/files/textcodec.h"
 #include "platform/files/textfile.h"
 #include "road/chinese.h"
+#include "road/embeddedlrc.h"
 #include "road/output.h"
 #include "road/reading.h"
 #include "road/report.h"
@@ -335,9 +336,21 @@ private:
                  },
              .emptyFolder =
                  [this](const fs::path &folder) {
-                     reporter_.error(folder.string(), "目录中没有 .lrc 文件");
+                     reporter_.error(folder.string(),
+                                     options_.extractLrc ? "目录中没有音乐文件"
+                                         : options_.audio ? "目录中没有 .lrc 文件或音乐文件"
+                                                          : "目录中没有 .lrc 文件");
                      ++emptyFolders_;
-                 }});
+                 },
+             .shadowed =
+                 [this](const fs::path &music, const fs::path &lyric) {
+                     if (options_.verbose)
+                         reporter_.line(music.string() + "：旁边有同名的歌词文件 " +
+                                        lyric.filename().string() + "，不读它的内嵌歌词");
+                 }},
+            options_.extractLrc  ? road::Walk::musicFiles
+                : options_.audio ? road::Walk::lyricAndMusicFiles
+                                 : road::Walk::lyricFiles);
         sources.add(options_.paths);
         inputIds_ = sources.fileIds();
         inputs_ = sources.take();
@@ -355,9 +368,15 @@ private:
 
     void convertOne(Job &job, const Source &input)
     {
+        if (options_.extractLrc) {
+            extractOne(job, input);
+            return;
+        }
         const std::string name = input.name();
-        files::Outcome<files::DecodedText> lyric = road::read(
-            input, {options_.inputEncoding, options_.maxSize, job.workspace.parallelism()});
+        files::Outcome<files::DecodedText> lyric =
+            road::read(input,
+                       {options_.inputEncoding, options_.maxSize, job.workspace.parallelism(),
+                        options_.lyricsLanguage});
         if (!lyric) {
             // Only reading past the limit gives EFBIG: the option that raises it is named.
             job.reporter.error(
@@ -389,6 +408,60 @@ private:
             ++job.done.withProblems;
     }
 
+    // Writes the embedded lyrics of the music file `input` as a lyric file, NAME.lrc; a lyric
+    // file holds none, and is not read as one more time only to be written again.
+    void extractOne(Job &job, const Source &input)
+    {
+        const std::string name = input.name();
+        const auto refuse = [&] {
+            job.reporter.error(name, "不是音乐文件，没有可写出的内嵌歌词");
+            ++job.done.failed;
+        };
+        if (input.isStandardInput() || road::isLyricFileName(input.path)) {
+            refuse();
+            return;
+        }
+        files::Outcome<files::DecodedText> lyric =
+            road::read(input,
+                       {options_.inputEncoding, options_.maxSize, job.workspace.parallelism(),
+                        options_.lyricsLanguage});
+        if (!lyric) {
+            job.reporter.error(name, "无法读取：" + lyric.error().reason);
+            ++job.done.failed;
+            return;
+        }
+        if (lyric->origin.empty()) {
+            refuse();
+            return;
+        }
+        tellCodePage(job, name, *lyric);
+        const std::string bytes = road::embeddedLrcBytes(lyric->text, options_.encoding);
+        if (options_.toStdout) {
+            if (!files::writeAll(standardOutput, bytes)) {
+                job.reporter.error(standardOutputName, "无法写入：" + files::describeError(errno));
+                ++job.done.failed;
+                return;
+            }
+            ++job.done.converted;
+            return;
+        }
+        const fs::path result = resultPathOf(input);
+        if (!mayReplace(job, name, result))
+            return;
+        const files::Outcome<void> written =
+            files::ReplacingFile::open(result).and_then([&](files::ReplacingFile file) {
+                return file.write(bytes).and_then(
+                    [&] { return file.commit(files::FolderSync::byCaller); });
+            });
+        if (!written) {
+            job.reporter.error(result.string(), "无法写入：" + written.error().reason);
+            ++job.done.failed;
+            return;
+        }
+        noteWritten(result);
+        ++job.done.converted;
+    }
+
     // The other code page that came close to the detected one, for the line of -v: "（X
     // 也相差无几）".
     static std::string closeCodePage(const files::DecodedText &lyric)
@@ -410,8 +483,11 @@ private:
             job.done.readIn = readIn;
             job.done.codePage = codePage;
         }
-        if (options_.verbose)
+        if (options_.verbose) {
             job.reporter.line(readIn + closeCodePage(lyric));
+            for (const std::string &held : lyric.heldLyrics)
+                job.reporter.line(name + "：" + held);
+        }
         if (lyric.undecodable > 0) {
             job.reporter.error(name,
                                "警告：第" + std::to_string(road::firstUndecodableLine(lyric)) +
@@ -460,7 +536,9 @@ private:
     {
         const fs::path directory =
             options_.outputDir ? *options_.outputDir : input.path.parent_path();
-        return output::resultPath(directory, input.path.native(), road::extension(options_.to));
+        return output::resultPath(directory, input.path.native(),
+                                  options_.extractLrc ? road::extension(road::Format::lrc)
+                                                      : road::extension(options_.to));
     }
 
     // Writes the result of `input` where the options send it; false, with the error told, when it
@@ -480,6 +558,23 @@ private:
         }
         const std::string name = input.name();
         const fs::path result = resultPathOf(input);
+        if (!mayReplace(job, name, result))
+            return false;
+        const files::Outcome<void> written = road::writeFile(
+            result, job.workspace, writing, {.folderSync = files::FolderSync::byCaller});
+        if (!written) {
+            job.reporter.error(result.string(), "无法写入：" + written.error().reason);
+            ++job.done.failed;
+            return false;
+        }
+        noteWritten(result);
+        return true;
+    }
+
+    // Whether the result `result` of the input `name` may be written: never over an input, nor
+    // over a result that another input has just written; false, with the reason told, when not.
+    bool mayReplace(Job &job, const std::string &name, const fs::path &result)
+    {
         const std::optional<FileId> existing = road::fileId(result);
         if (existing && inputIds_.contains(*existing)) {
             job.reporter.error(name, "结果文件“" + result.string() + "”是输入文件，不予覆盖");
@@ -492,20 +587,18 @@ private:
             ++job.done.failed;
             return false;
         }
-        const files::Outcome<void> written = road::writeFile(
-            result, job.workspace, writing, {.folderSync = files::FolderSync::byCaller});
-        if (!written) {
-            job.reporter.error(result.string(), "无法写入：" + written.error().reason);
-            ++job.done.failed;
-            return false;
-        }
-        // The folder is synced once, when the batch has put all its files there.
+        return true;
+    }
+
+    // Notes a result put in place: its folder is synced once, when the batch has put all its
+    // files there, and no other input of the batch may replace it.
+    void noteWritten(const fs::path &result)
+    {
         noteFolder(result.has_parent_path() ? result.parent_path() : fs::path("."));
         if (const std::optional<FileId> id = road::fileId(result)) {
             const std::lock_guard lock(writtenMutex_);
             writtenIds_.insert(*id);
         }
-        return true;
     }
 
     void noteFolder(const fs::path &folder)

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "road/chinese.h"
+#include "road/lyricslanguage.h"
 #include "road/source.h"
 #include "version.h"
 
@@ -144,6 +145,7 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
     bool optionsEnded = false;
     bool translationChosen = false; // --translation was given
     bool formatChosen = false; // --to was given
+    bool encodingChosen = false; // --encoding was given
     for (std::size_t k = 0; k < arguments.size(); ++k) {
         const std::string_view argument = arguments[k];
         const bool hasNext = k + 1 < arguments.size();
@@ -170,9 +172,10 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
                 fail("选项“--encoding”缺少编码名称（gb18030 或 utf-8）");
                 continue;
             }
-            if (const std::optional<files::Encoding> encoding = encodingNamed(name))
+            if (const std::optional<files::Encoding> encoding = encodingNamed(name)) {
                 options.encoding = *encoding;
-            else
+                encodingChosen = true;
+            } else
                 fail("不支持的编码" + quoted(name) + "，可用 gb18030 或 utf-8");
         } else if (argument == "--to" || argument.starts_with("--to=")) {
             std::string_view name;
@@ -255,6 +258,25 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
                 options.chinese = std::string(name);
             else
                 fail("不支持的简繁转换" + quoted(name) + "，可用 " + chineseNames());
+        } else if (argument == "--lyrics-language" || argument.starts_with("--lyrics-language=")) {
+            std::string_view name;
+            if (argument != "--lyrics-language") {
+                name = argument.substr(std::string_view("--lyrics-language=").size());
+            } else if (hasNext) {
+                name = arguments[++k];
+            } else {
+                fail("选项“--lyrics-language”缺少语言（如 chi、eng、jpn 或 zh、en、ja）");
+                continue;
+            }
+            if (const std::optional<std::string> language = road::lyricsLanguage(name))
+                options.lyricsLanguage = *language;
+            else
+                fail("无法识别歌词语言" + quoted(name) +
+                     "，应为 ISO 639 的三个字母（如 chi、eng、jpn）或两个字母（如 zh、en、ja）");
+        } else if (argument == "--audio") {
+            options.audio = true;
+        } else if (argument == "--extract-lrc") {
+            options.extractLrc = true;
         } else if (argument == "--max-size" || argument.starts_with("--max-size=")) {
             std::string_view count;
             if (argument != "--max-size") {
@@ -351,6 +373,15 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
         options.translations = conversion::Translations::both;
     if (options.translationFile && options.translations == conversion::Translations::keep)
         fail("选项“--translation-file”不能与“--translation keep”同时使用");
+    if (options.extractLrc &&
+        (options.check || formatChosen || translationChosen || options.translationFile ||
+         options.chinese || options.dropCredits ||
+         options.wordTimes != conversion::WordTimes::keep))
+        fail("选项“--extract-lrc”只写出内嵌歌词，不转换，不能与“--check”“--to”或改写结果的选项"
+             "同时使用");
+    // Lyric files are written in UTF-8 nowadays; GB18030 only when asked for.
+    if (options.extractLrc && !encodingChosen)
+        options.encoding = files::Encoding::utf8;
     if (options.paths.empty())
         fail("没有给出要转换的文件或目录");
     if (std::count_if(options.paths.begin(), options.paths.end(),
@@ -366,7 +397,7 @@ std::string helpText()
     return R"(用法：lrc2txt [-o 目录] [--stdout] [--to 格式] [--encoding gb18030|utf-8] [-e 编码] [-r]
               [-q] [-v] [-j 数目] [--strip-word-times] [--translation 方式]
               [--translation-file 文件] [--drop-credits] [--chinese 转换] [--max-size 字节数]
-              路径...
+              [--lyrics-language 语言] [--audio] [--extract-lrc] 路径...
       lrc2txt --check [--format text|json] [-e 编码] [-r] 路径...
       lrc2txt --list-rules | --help | --version
 
@@ -415,7 +446,17 @@ std::string helpText()
   --list-rules        列出检查的全部规则及其说明
   --max-size 字节数   从标准输入最多读取的字节数，以及文件在读取时最多还能增长多少
                       （默认 1G，可带 K、M 或 G）；已有的文件不论多大都整个读取
-  -v                  每个文件一行，说明按什么编码读取，如“big5.lrc：按 Big5 读取”
+  --lyrics-language 语言
+                      音乐文件中有几份歌词时，先取同步歌词（SYLT），再取该语言的，否则取第一份；
+                      语言为 ISO 639 的三个字母（chi 与 zho 相同）或两个字母（如 zh、en、ja），
+                      只有 ID3v2 的歌词标明语言
+  --audio             目录中的音乐文件（.mp3 .flac .ogg .oga .opus .m4a .mp4 .wma .ape .wv）
+                      也一并转换其内嵌歌词；旁边有同名 .lrc 文件的音乐文件留给该歌词文件
+  --extract-lrc       不转换，把音乐文件的内嵌歌词写成“文件名.lrc”，在音乐文件旁边或 -o 目录
+                      中（UTF-8，除非给出 --encoding；每行以 CR LF 结束）；目录中只取音乐文件，
+                      命令行上的歌词文件不予处理，算作失败
+  -v                  每个文件一行，说明按什么编码读取，如“big5.lrc：按 Big5 读取”；音乐文件
+                      说明歌词来自哪个标签，并逐行列出其中的每份歌词
   -j 数目             同时转换的文件数（默认：处理器个数）；报错仍按命令行的顺序给出
   -h, --help          显示本帮助
   --version           显示版本

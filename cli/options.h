@@ -45,6 +45,13 @@ struct Options
     // --chinese CONFIG: the OpenCC conversion that the lyric text and the header values of the
     // result go through; none to leave them as they are.
     std::optional<std::string> chinese;
+    // --lyrics-language LANG: among a music file's lyrics, those in LANG come first (the three
+    // letters road::lyricsLanguage gives); empty for none.
+    std::string lyricsLanguage;
+    bool audio = false; // --audio: a folder's walk takes music files too
+    // --extract-lrc: each music file's embedded lyrics written as NAME.lrc instead of a result
+    // (in UTF-8 unless --encoding is given); a folder's walk takes music files alone.
+    bool extractLrc = false;
     std::uint64_t maxSize = files::defaultSizeLimit; // --max-size: standard input, growing files
     std::size_t jobs = 0; // -j N: files converted at once; 0 for one per processor
     std::vector<std::string> paths; // "-" stands for standard input

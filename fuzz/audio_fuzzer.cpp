@@ -30,6 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     require(!(*lyrics)->text.empty(), "lyrics found are never empty");
     require(!(*lyrics)->origin.empty(), "lyrics found say where they came from");
+    require((*lyrics)->taken < (*lyrics)->held.size(), "the lyrics taken are among those held");
+    require(road::heldLyricsLines(**lyrics).size() == (*lyrics)->held.size(),
+            "-v lists every lyrics held");
+    // A language chooses among the lyrics held, never whether there are any.
+    const std::optional<files::Outcome<road::EmbeddedLyrics>> inChinese =
+        road::embeddedLyrics(bytes, "chi");
+    require(inChinese && *inChinese && (*inChinese)->held.size() == (*lyrics)->held.size(),
+            "a language finds the same lyrics");
     const files::DecodedText decoded =
         road::decode((*lyrics)->text, {.codePage = files::CodePage(files::Encoding::utf8)});
     conversion::Workspace workspace;

@@ -1,5 +1,6 @@
 #include "road/audio.h"
 
+#include "road/lyricslanguage.h"
 #include "road/source.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <taglib/tbytevectorstream.h>
 #include <taglib/tfilestream.h>
 #include <taglib/tpropertymap.h>
+#include <taglib/unsynchronizedlyricsframe.h>
 
 namespace quillamy::road {
 
@@ -49,30 +51,65 @@ std::string timeTag(unsigned int milliseconds)
     return tag.data();
 }
 
-// The first SYLT frame with its entries in the frame's order. Players put the line break before
-// an entry's text, so that breaks at either end of an entry are not part of its line.
-std::string synchronisedLyrics(TagLib::ID3v2::Tag *tag)
+// A SYLT frame's entries in the frame's order. Players put the line break before an entry's
+// text, so that breaks at either end of an entry are not part of its line.
+std::string synchronisedLyrics(const TagLib::ID3v2::SynchronizedLyricsFrame &sylt)
+{
+    const bool milliseconds =
+        sylt.timestampFormat() == TagLib::ID3v2::SynchronizedLyricsFrame::AbsoluteMilliseconds;
+    std::string text;
+    for (const auto &entry : sylt.synchedText()) {
+        std::string line = utf8(entry.text);
+        const auto first = line.find_first_not_of("\r\n");
+        const auto last = line.find_last_not_of("\r\n");
+        line = first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
+        text += (milliseconds ? timeTag(entry.time) : std::string()) + line + '\n';
+    }
+    return text;
+}
+
+// One of the lyrics the tags hold, with its text.
+struct Candidate
+{
+    HeldLyrics held;
+    std::string text;
+};
+
+// The language of an ID3v2 frame, and the origin that names it: "ID3v2 USLT（chi）".
+HeldLyrics frameLyrics(std::string_view tag, const TagLib::ByteVector &language,
+                       const TagLib::String &description, bool synchronised)
+{
+    HeldLyrics held {.origin = "ID3v2 " + std::string(tag),
+                     .language = {},
+                     .description = utf8(description),
+                     .synchronised = synchronised};
+    if (const std::optional<std::string> known =
+            frameLanguage(std::string_view(language.data(), language.size()))) {
+        held.language = *known;
+        held.origin += "（" + *known + "）";
+    }
+    return held;
+}
+
+// The SYLT frames with entries, then the USLT frames with text, in the tag's order.
+void frameCandidates(TagLib::ID3v2::Tag *tag, std::vector<Candidate> &found)
 {
     if (tag == nullptr)
-        return {};
+        return;
     for (TagLib::ID3v2::Frame *frame : tag->frameList("SYLT")) {
         auto *sylt = dynamic_cast<TagLib::ID3v2::SynchronizedLyricsFrame *>(frame);
         if (sylt == nullptr || sylt->synchedText().isEmpty())
             continue;
-        const bool milliseconds =
-            sylt->timestampFormat() == TagLib::ID3v2::SynchronizedLyricsFrame::AbsoluteMilliseconds;
-        std::string text;
-        for (const auto &entry : sylt->synchedText()) {
-            std::string line = utf8(entry.text);
-            const auto first = line.find_first_not_of("\r\n");
-            const auto last = line.find_last_not_of("\r\n");
-            line =
-                first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
-            text += (milliseconds ? timeTag(entry.time) : std::string()) + line + '\n';
-        }
-        return text;
+        found.push_back({frameLyrics("SYLT", sylt->language(), sylt->description(), true),
+                         synchronisedLyrics(*sylt)});
     }
-    return {};
+    for (TagLib::ID3v2::Frame *frame : tag->frameList("USLT")) {
+        auto *uslt = dynamic_cast<TagLib::ID3v2::UnsynchronizedLyricsFrame *>(frame);
+        if (uslt == nullptr || uslt->text().isEmpty())
+            continue;
+        found.push_back({frameLyrics("USLT", uslt->language(), uslt->description(), false),
+                         utf8(uslt->text())});
+    }
 }
 
 TagLib::ID3v2::Tag *id3v2Tag(TagLib::File *file)
@@ -130,27 +167,44 @@ bool hasTimeTag(std::string_view text)
 }
 
 // Plain lyrics, with no time at all, would give an empty result: each line takes the time zero
-// instead, which keeps the lines in their order.
+// instead, which keeps the lines in their order. CR LF, LF and CR alone each end a line, as they
+// do in a lyric file.
 std::string timedAtZero(std::string_view text)
 {
     std::string timed;
     for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
+        std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos)
             end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
         timed += "[00:00.000]";
-        timed += line;
+        timed += text.substr(start, end - start);
         timed += '\n';
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
+            ++end;
         start = end + 1;
     }
     return timed;
 }
 
+// Which of `found` is taken: a synchronised one before the others, then one in `language`, then
+// the first.
+std::size_t chosen(const std::vector<Candidate> &found, std::string_view language)
+{
+    const auto rank = [language](const Candidate &candidate) {
+        const bool inLanguage = !language.empty() && !candidate.held.language.empty() &&
+            lyricsLanguage(candidate.held.language) == language;
+        return (candidate.held.synchronised ? 2 : 0) + (inLanguage ? 1 : 0);
+    };
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < found.size(); ++k) {
+        if (rank(found[k]) > rank(found[best]))
+            best = k;
+    }
+    return best;
+}
+
 // The lyrics of the music file that `stream` holds, which its first bytes showed.
-files::Outcome<EmbeddedLyrics> lyricsIn(TagLib::IOStream &stream)
+files::Outcome<EmbeddedLyrics> lyricsIn(TagLib::IOStream &stream, std::string_view language)
 {
     const TagLib::FileRef music(&stream, false);
     // An MP3 cut short in its ID3v2 tag still opens, with no tag and no audio behind it.
@@ -159,23 +213,35 @@ files::Outcome<EmbeddedLyrics> lyricsIn(TagLib::IOStream &stream)
         (mpeg != nullptr && mpeg->firstFrameOffset() < 0))
         return files::fail("音乐文件已损坏或不完整，读不出它的标签");
 
-    std::string lyrics = synchronisedLyrics(id3v2Tag(music.file()));
-    std::string origin = "ID3v2 SYLT";
-    if (lyrics.empty()) {
-        const TagLib::PropertyMap properties = music.file()->properties();
-        for (const char *key : {"LYRICS", "UNSYNCEDLYRICS"}) {
-            const auto found = properties.find(key);
-            if (found != properties.end() && !found->second.isEmpty() &&
-                !found->second.front().isEmpty()) {
-                lyrics = utf8(found->second.front());
-                origin = originOf(music.file(), key);
-                break;
-            }
+    std::vector<Candidate> found;
+    frameCandidates(id3v2Tag(music.file()), found);
+    // The properties of an ID3v2 tag give its USLT frames once more, as LYRICS: those are left
+    // out, as the frames gave them with their language.
+    const std::size_t frames = found.size();
+    const TagLib::PropertyMap properties = music.file()->properties();
+    for (const char *key : {"LYRICS", "UNSYNCEDLYRICS"}) {
+        const auto values = properties.find(key);
+        if (values == properties.end())
+            continue;
+        for (const TagLib::String &value : values->second) {
+            const std::string text = utf8(value);
+            if (text.empty() ||
+                std::any_of(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(frames),
+                            [&](const Candidate &frame) { return frame.text == text; }))
+                continue;
+            found.push_back({{.origin = originOf(music.file(), key),
+                              .language = {},
+                              .description = {},
+                              .synchronised = false},
+                             text});
         }
     }
-    if (lyrics.empty())
+    if (found.empty())
         return files::fail(std::string(noEmbeddedLyrics));
 
+    const std::size_t taken = chosen(found, language);
+    std::string lyrics = found[taken].text;
+    std::string origin = found[taken].held.origin;
     if (!hasTimeTag(lyrics)) {
         lyrics = timedAtZero(lyrics);
         origin += "，没有时间标记，逐行给出原文";
@@ -190,16 +256,51 @@ files::Outcome<EmbeddedLyrics> lyricsIn(TagLib::IOStream &stream)
                 header += "[" + std::string(name) + ":" + utf8(value) + "]\n";
         }
     }
-    return EmbeddedLyrics {header + lyrics, origin};
+    EmbeddedLyrics embedded {header + lyrics, origin, {}, taken};
+    for (Candidate &candidate : found)
+        embedded.held.push_back(std::move(candidate.held));
+    return embedded;
+}
+
+// A description on one line of -v.
+std::string oneLine(std::string text)
+{
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+    return text;
 }
 
 } // namespace
 
-std::optional<files::Outcome<EmbeddedLyrics>> embeddedLyrics(const std::filesystem::path &path)
+std::vector<std::string> heldLyricsLines(const EmbeddedLyrics &lyrics)
+{
+    std::vector<std::string> lines;
+    const std::string count = std::to_string(lyrics.held.size());
+    for (std::size_t k = 0; k < lyrics.held.size(); ++k) {
+        const HeldLyrics &held = lyrics.held[k];
+        std::string line = "歌词 " + std::to_string(k + 1) + "/" + count + "：" + held.origin;
+        if (!held.description.empty())
+            line += "，描述“" + oneLine(held.description) + "”";
+        line += held.synchronised ? "，同步" : "，不同步";
+        if (k == lyrics.taken)
+            line += "，已选用";
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::optional<files::Outcome<EmbeddedLyrics>> embeddedLyrics(const std::filesystem::path &path,
+                                                             std::string_view language, bool byName)
 {
     std::error_code error;
     if (isLyricFileName(path) || !std::filesystem::is_regular_file(path, error))
         return std::nullopt;
+    if (byName) {
+        TagLib::FileStream stream(path.c_str(), true);
+        if (!stream.isOpen())
+            return files::fail("无法打开音乐文件");
+        return lyricsIn(stream, language);
+    }
     std::string head(12, '\0');
     {
         std::ifstream in(path, std::ios::binary);
@@ -212,16 +313,17 @@ std::optional<files::Outcome<EmbeddedLyrics>> embeddedLyrics(const std::filesyst
     TagLib::FileStream stream(path.c_str(), true);
     if (!stream.isOpen())
         return files::fail("无法打开音乐文件");
-    return lyricsIn(stream);
+    return lyricsIn(stream, language);
 }
 
-std::optional<files::Outcome<EmbeddedLyrics>> embeddedLyrics(std::string_view bytes)
+std::optional<files::Outcome<EmbeddedLyrics>> embeddedLyrics(std::string_view bytes,
+                                                             std::string_view language)
 {
     if (!looksLikeMusic(bytes.substr(0, 12)))
         return std::nullopt;
     TagLib::ByteVector data(bytes.data(), static_cast<unsigned int>(bytes.size()));
     TagLib::ByteVectorStream stream(data);
-    return lyricsIn(stream);
+    return lyricsIn(stream, language);
 }
 
 } // namespace quillamy::road

@@ -15,11 +15,13 @@ files::Outcome<files::DecodedText> read(const Source &source, const Reading &rea
     constexpr int standardInput = 0;
     // A music file gives the lyrics in its tags, which TagLib gives back as Unicode already.
     if (!source.isStandardInput()) {
-        if (std::optional<files::Outcome<EmbeddedLyrics>> lyrics = embeddedLyrics(source.path)) {
+        if (std::optional<files::Outcome<EmbeddedLyrics>> lyrics =
+                embeddedLyrics(source.path, reading.lyricsLanguage, source.musicByName)) {
             return std::move(*lyrics).map([](const EmbeddedLyrics &embedded) {
                 files::DecodedText text = files::decodeTextInParts(
                     embedded.text, {}, files::CodePage(files::Encoding::utf8));
                 text.origin = embedded.origin;
+                text.heldLyrics = heldLyricsLines(embedded);
                 return text;
             });
         }

@@ -26,6 +26,9 @@ struct Reading
     std::uint64_t sizeLimit = files::defaultSizeLimit;
     // A large file is read and decoded in parts over these threads.
     conversion::Parallelism parallelism {};
+    // Among several lyrics in a music file's tags, those in this language come first (as
+    // road::lyricsLanguage gives it; empty for none).
+    std::string lyricsLanguage {};
 };
 
 // The text of `source`. Only a regular file or standard input is read; a file in parts over the

@@ -29,10 +29,17 @@ struct Source
     // The file as it was named, so that a message shows it as the user will recognise it; for
     // standard input the name it was given by ("-" or "/dev/stdin").
     std::filesystem::path path;
+    // A folder's walk took the file for its music file's name (--audio): it is read as a music
+    // file whatever its first bytes.
+    bool musicByName = false;
 
     [[nodiscard]] static Source file(std::filesystem::path path)
     {
         return {Kind::file, std::move(path)};
+    }
+    [[nodiscard]] static Source musicFile(std::filesystem::path path)
+    {
+        return {Kind::file, std::move(path), true};
     }
     [[nodiscard]] static Source standardInput(std::filesystem::path given = "-")
     {
@@ -60,18 +67,33 @@ using FileId = std::pair<dev_t, ino_t>;
 // A name ending in ".lrc" in any case; a file named ".lrc" alone is a lyric file too.
 [[nodiscard]] bool isLyricFileName(const std::filesystem::path &path);
 
+// A name ending in one of the extensions of music files whose tags may hold lyrics: ".mp3",
+// ".flac", ".ogg", ".oga", ".opus", ".m4a", ".mp4", ".wma", ".ape" or ".wv", in any case.
+[[nodiscard]] bool isMusicFileName(const std::filesystem::path &path);
+
 enum class Depth { folderOnly, subfolders };
+
+// Which files a folder's walk takes: lyric files (as always), lyric and music files (--audio), or
+// music files alone (--extract-lrc). A music file beside a lyric file of the same name, such as
+// "song.mp3" beside "song.lrc", is left to the lyric file.
+enum class Walk { lyricFiles, lyricAndMusicFiles, musicFiles };
 
 // Called with a folder that cannot be read and the system's error number.
 using UnreadableFolder = std::function<void(const std::filesystem::path &folder, int error)>;
 
+// Called with a music file that a walk left to the lyric file of the same name beside it.
+using ShadowedMusicFile =
+    std::function<void(const std::filesystem::path &music, const std::filesystem::path &lyric)>;
+
 // The lyric files of `directory` in name order, and with Depth::subfolders those of its
-// subdirectories. Links to files are followed, links to directories are not, so that a link
-// cannot lead the walk round in a circle. Entries that cannot be examined, such as a link that
-// leads nowhere, are kept: reading them tells the user what is wrong with them.
+// subdirectories; the music files too, or instead, as `walk` says. Links to files are followed,
+// links to directories are not, so that a link cannot lead the walk round in a circle. Entries
+// that cannot be examined, such as a link that leads nowhere, are kept: reading them tells the
+// user what is wrong with them.
 [[nodiscard]] std::vector<std::filesystem::path>
 lyricFilesIn(const std::filesystem::path &directory, Depth depth,
-             const UnreadableFolder &unreadable);
+             const UnreadableFolder &unreadable, Walk walk = Walk::lyricFiles,
+             const ShadowedMusicFile &shadowed = {});
 
 // What the expander tells of the paths that give no source.
 struct ExpansionListener
@@ -81,19 +103,23 @@ struct ExpansionListener
     std::function<void(const std::filesystem::path &path, int error)> unreadablePath;
     // A folder, named or met below one, that cannot be read.
     UnreadableFolder unreadableFolder;
-    // A folder that holds no lyric file (and could be read).
+    // A folder that holds no lyric file (and could be read); none of the files its walk takes.
     std::function<void(const std::filesystem::path &folder)> emptyFolder;
+    // A music file that a walk left to the lyric file of the same name beside it.
+    ShadowedMusicFile shadowed {};
 };
 
 // The sources that the paths of a command line stand for, in their order: each name of standard
 // input (isStandardInputPath) is standard input, as often as it is given (lrc2txt refuses more
-// than one), a folder gives its lyric files (with Depth::subfolders those below it too), and
-// anything else is a file, read as it is. A file named twice, by the same path or through a folder,
+// than one), a folder gives its lyric files (with Depth::subfolders those below it too; music
+// files as Walk says, read as music files whatever their first bytes), and anything else is a
+// file, read as it is. A file named twice, by the same path or through a folder,
 // is taken once, where it was named first.
 class Sources
 {
 public:
-    Sources(Depth depth, ExpansionListener listener) : depth_(depth), listener_(std::move(listener))
+    Sources(Depth depth, ExpansionListener listener, Walk walk = Walk::lyricFiles)
+        : depth_(depth), walk_(walk), listener_(std::move(listener))
     { }
 
     void add(const std::filesystem::path &path);
@@ -109,9 +135,10 @@ public:
     [[nodiscard]] const std::set<FileId> &fileIds() const { return ids_; }
 
 private:
-    void addFile(std::filesystem::path path);
+    void addFile(std::filesystem::path path, bool musicByName = false);
 
     Depth depth_;
+    Walk walk_;
     ExpansionListener listener_;
     std::vector<Source> sources_;
     std::set<FileId> ids_;

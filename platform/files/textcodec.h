@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillamy::files {
 
@@ -78,6 +79,8 @@ struct DecodedText
     std::optional<Encoding> alternative;
     // Where the lyrics of a music file came from, such as "ID3v2 USLT"; empty for a lyric file.
     std::string origin;
+    // Every lyrics the music file's tags held, a line each in the words of -v.
+    std::vector<std::string> heldLyrics;
 };
 
 // Decodes bytes in the code page they show: a byte-order mark (UTF-8, UTF-16, UTF-32) decides;

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
@@ -327,7 +329,8 @@ TEST(Lrc2txtMusicBatch, convertsTheRestPastAMusicFileWithoutLyrics)
     EXPECT_EQ(quillamy::test::readBytes(work.path() / "id3.txt"), "一\r\n\r\n");
 }
 
-// -v names the tag that each music file's lyrics came from, and says when they had no times.
+// -v names the tag that each music file's lyrics came from, with the frame's language, says when
+// they had no times, and lists the lyrics the file held.
 TEST(Lrc2txtMusicBatch, saysWhereTheLyricsCameFromWithVerbose)
 {
     const TemporaryDirectory streams;
@@ -342,10 +345,530 @@ TEST(Lrc2txtMusicBatch, saysWhereTheLyricsCameFromWithVerbose)
         streams.path(), {.input = {}, .inputPath = {}, .terminal = false, .memoryLimit = 0});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err,
-              "plain.mp3：内嵌歌词，来自 ID3v2 USLT，没有时间标记，逐行给出原文\n"
+              "plain.mp3：内嵌歌词，来自 ID3v2 USLT（chi），没有时间标记，逐行给出原文\n"
+              "plain.mp3：歌词 1/1：ID3v2 USLT（chi），不同步，已选用\n"
               "song.flac：内嵌歌词，来自 Xiph 注释 UNSYNCEDLYRICS\n"
+              "song.flac：歌词 1/1：Xiph 注释 UNSYNCEDLYRICS，不同步，已选用\n"
               "song.lrc：按 UTF-8 读取\n"
               "lrc2txt: 共 3 个文件：已转换 3 个（其中有报错 0 个），失败 0 个\n");
+}
+
+void sylt(TagLib::ID3v2::Tag &tag, const char *language,
+          const std::vector<std::pair<unsigned int, const char *>> &lines)
+{
+    auto *frame = new TagLib::ID3v2::SynchronizedLyricsFrame(TagLib::String::UTF8);
+    frame->setLanguage(language);
+    frame->setTimestampFormat(TagLib::ID3v2::SynchronizedLyricsFrame::AbsoluteMilliseconds);
+    TagLib::ID3v2::SynchronizedLyricsFrame::SynchedTextList entries;
+    for (const auto &[time, text] : lines)
+        entries.append({time, unicode(text)});
+    frame->setSynchedText(entries);
+    tag.addFrame(frame);
+}
+
+void describedUslt(TagLib::ID3v2::Tag &tag, const char *language, const char *description,
+                   const char *text)
+{
+    auto *frame = new TagLib::ID3v2::UnsynchronizedLyricsFrame(TagLib::String::UTF8);
+    frame->setLanguage(language);
+    frame->setDescription(unicode(description));
+    frame->setText(unicode(text));
+    tag.addFrame(frame);
+}
+
+// A music file holding several lyrics, what --lyrics-language asks for, and which lyrics -v says
+// were taken among those it lists.
+struct LanguageCase
+{
+    const char *name;
+    const char *fileName;
+    std::function<void(const fs::path &)> make;
+    std::vector<std::string> options;
+    std::string out;
+    std::string err;
+
+    friend void PrintTo(const LanguageCase &row, std::ostream *stream) { *stream << row.name; }
+};
+
+class Lrc2txtLyricsLanguage : public ::testing::TestWithParam<LanguageCase>
+{
+protected:
+    TemporaryDirectory streams;
+    TemporaryDirectory work;
+};
+
+TEST_P(Lrc2txtLyricsLanguage, takesTheSynchronisedThenTheChosenLanguageThenTheFirst)
+{
+    const LanguageCase &row = GetParam();
+    const fs::path music = work.path() / row.fileName;
+    row.make(music);
+    if (testing::Test::HasFatalFailure())
+        return;
+    const std::string before = quillamy::test::readBytes(music);
+    std::vector<std::string> arguments {"-v", "--stdout", "--encoding", "utf-8"};
+    arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+    arguments.emplace_back(row.fileName);
+    const ProgramRun run = quillamy::test::runProgram(
+        LRC2TXT, arguments, work.path(), streams.path(),
+        {.input = {}, .inputPath = {}, .terminal = false, .memoryLimit = 0});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, row.err);
+    EXPECT_EQ(quillamy::test::readBytes(music), before);
+}
+
+void englishAndChinese(const fs::path &path)
+{
+    id3v2(path, [](TagLib::ID3v2::Tag &tag) {
+        uslt(tag, "eng", "[00:01.00]one");
+        describedUslt(tag, "chi", "中文\n歌词", "[00:01.00]一");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SeveralLyrics, Lrc2txtLyricsLanguage,
+    testing::Values(
+        LanguageCase {"TheFirstWithoutALanguage",
+                      "song.mp3",
+                      englishAndChinese,
+                      {},
+                      "one\r\n\r\n",
+                      "song.mp3：内嵌歌词，来自 ID3v2 USLT（eng）\n"
+                      "song.mp3：歌词 1/2：ID3v2 USLT（eng），不同步，已选用\n"
+                      "song.mp3：歌词 2/2：ID3v2 USLT（chi），描述“中文 歌词”，不同步\n"},
+        LanguageCase {"TheOneInTheLanguageAsked",
+                      "song.mp3",
+                      englishAndChinese,
+                      {"--lyrics-language", "chi"},
+                      "一\r\n\r\n",
+                      "song.mp3：内嵌歌词，来自 ID3v2 USLT（chi）\n"
+                      "song.mp3：歌词 1/2：ID3v2 USLT（eng），不同步\n"
+                      "song.mp3：歌词 2/2：ID3v2 USLT（chi），描述“中文 歌词”，不同步，已选用\n"},
+        LanguageCase {"TwoLettersAndARegionForTheLanguage",
+                      "song.mp3",
+                      englishAndChinese,
+                      {"--lyrics-language=zh-CN"},
+                      "一\r\n\r\n",
+                      "song.mp3：内嵌歌词，来自 ID3v2 USLT（chi）\n"
+                      "song.mp3：歌词 1/2：ID3v2 USLT（eng），不同步\n"
+                      "song.mp3：歌词 2/2：ID3v2 USLT（chi），描述“中文 歌词”，不同步，已选用\n"},
+        LanguageCase {"TheFirstWhenNoneIsInTheLanguage",
+                      "song.mp3",
+                      englishAndChinese,
+                      {"--lyrics-language", "jpn"},
+                      "one\r\n\r\n",
+                      "song.mp3：内嵌歌词，来自 ID3v2 USLT（eng）\n"
+                      "song.mp3：歌词 1/2：ID3v2 USLT（eng），不同步，已选用\n"
+                      "song.mp3：歌词 2/2：ID3v2 USLT（chi），描述“中文 歌词”，不同步\n"},
+        LanguageCase {"TheTerminologyCodeForTheBibliographicOne",
+                      "song.mp3",
+                      [](const fs::path &path) {
+                          id3v2(path, [](TagLib::ID3v2::Tag &tag) {
+                              uslt(tag, "eng", "[00:01.00]one");
+                              uslt(tag, "deu", "[00:01.00]eins");
+                          });
+                      },
+                      {"--lyrics-language", "GER"},
+                      "eins\r\n\r\n",
+                      "song.mp3：内嵌歌词，来自 ID3v2 USLT（deu）\n"
+                      "song.mp3：歌词 1/2：ID3v2 USLT（eng），不同步\n"
+                      "song.mp3：歌词 2/2：ID3v2 USLT（deu），不同步，已选用\n"},
+        LanguageCase {"SynchronisedBeforeTheLanguageAsked",
+                      "song.mp3",
+                      [](const fs::path &path) {
+                          id3v2(path, [](TagLib::ID3v2::Tag &tag) {
+                              uslt(tag, "chi", "[00:01.00]一");
+                              sylt(tag, "eng", {{1000, "one"}});
+                          });
+                      },
+                      {"--lyrics-language", "chi"},
+                      "one\r\n\r\n",
+                      "song.mp3：内嵌歌词，来自 ID3v2 SYLT（eng）\n"
+                      "song.mp3：歌词 1/2：ID3v2 SYLT（eng），同步，已选用\n"
+                      "song.mp3：歌词 2/2：ID3v2 USLT（chi），不同步\n"},
+        LanguageCase {"TheSynchronisedInTheLanguageAsked",
+                      "song.mp3",
+                      [](const fs::path &path) {
+                          id3v2(path, [](TagLib::ID3v2::Tag &tag) {
+                              sylt(tag, "eng", {{1000, "one"}});
+                              sylt(tag, "chi", {{1000, "一"}});
+                              uslt(tag, "XXX", "[00:01.00]uno");
+                          });
+                      },
+                      {"--lyrics-language", "zh"},
+                      "一\r\n\r\n",
+                      "song.mp3：内嵌歌词，来自 ID3v2 SYLT（chi）\n"
+                      "song.mp3：歌词 1/3：ID3v2 SYLT（eng），同步\n"
+                      "song.mp3：歌词 2/3：ID3v2 SYLT（chi），同步，已选用\n"
+                      "song.mp3：歌词 3/3：ID3v2 USLT，不同步\n"},
+        LanguageCase {"XiphLyricsHaveNoLanguage",
+                      "song.flac",
+                      [](const fs::path &path) {
+                          flac(path, [](TagLib::Ogg::XiphComment &tag) {
+                              tag.addField("LYRICS", unicode("[00:01.00]one"), false);
+                              tag.addField("LYRICS", unicode("[00:01.00]一"), false);
+                              tag.addField("UNSYNCEDLYRICS", unicode("[00:01.00]二"));
+                          });
+                      },
+                      {"--lyrics-language", "chi"},
+                      "one\r\n\r\n",
+                      "song.flac：内嵌歌词，来自 Xiph 注释 LYRICS\n"
+                      "song.flac：歌词 1/3：Xiph 注释 LYRICS，不同步，已选用\n"
+                      "song.flac：歌词 2/3：Xiph 注释 LYRICS，不同步\n"
+                      "song.flac：歌词 3/3：Xiph 注释 UNSYNCEDLYRICS，不同步\n"}),
+    [](const testing::TestParamInfo<LanguageCase> &row) { return row.param.name; });
+
+TEST(Lrc2txtLyricsLanguageOption, refusesALanguageItDoesNotKnowBeforeReadingAnything)
+{
+    const TemporaryDirectory streams;
+    const TemporaryDirectory work;
+    id3v2(work.path() / "song.mp3",
+          [](TagLib::ID3v2::Tag &tag) { uslt(tag, "chi", "[00:01.00]一"); });
+    for (const char *language : {"chinese", "zz", "c1i", ""}) {
+        const ProgramRun run = quillamy::test::runProgram(
+            LRC2TXT, {"--lyrics-language", language, "song.mp3"}, work.path(), streams.path(),
+            {.input = {}, .inputPath = {}, .terminal = false, .memoryLimit = 0});
+        EXPECT_EQ(run.status, 2) << language;
+        EXPECT_EQ(run.err,
+                  "lrc2txt: 无法识别歌词语言“" + std::string(language) +
+                      "”，应为 ISO 639 的三个字母（如 chi、eng、jpn）或两个字母（如 zh、en、"
+                      "ja）（用法见“lrc2txt --help”）\n");
+        EXPECT_FALSE(fs::exists(work.path() / "song.txt")) << language;
+    }
+}
+
+// A folder of lyric files and music files, with lyrics and without, one of them beside a lyric
+// file of its name, a file of another kind, and a subfolder that no walk without -r enters.
+class Lrc2txtAudioWalk : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const fs::path music = work.path() / "music";
+        ASSERT_TRUE(quillamy::test::writeBytes(music / "a.lrc", "[00:01.00]一\n"));
+        id3v2(music / "b.mp3", [](TagLib::ID3v2::Tag &tag) { uslt(tag, "chi", "[00:01.00]二"); });
+        flac(music / "c.flac", [](TagLib::Ogg::XiphComment &tag) {
+            tag.addField("LYRICS", unicode("[00:01.00]三"));
+        });
+        id3v2(music / "d.mp3", [](TagLib::ID3v2::Tag &tag) { tag.setTitle(unicode("歌")); });
+        id3v2(music / "e.mp3",
+              [](TagLib::ID3v2::Tag &tag) { uslt(tag, "chi", "[00:01.00]音乐文件里的"); });
+        ASSERT_TRUE(quillamy::test::writeBytes(music / "e.LRC", "[00:01.00]歌词文件里的\n"));
+        // Frames without a tag before them: an MP3 by its name, which keeps no lyrics.
+        ASSERT_TRUE(quillamy::test::writeBytes(music / "f.MP3", silentMp3()));
+        ASSERT_TRUE(quillamy::test::writeBytes(music / "notes.txt", "[00:01.00]not lyrics\n"));
+        id3v2(music / "sub" / "g.mp3",
+              [](TagLib::ID3v2::Tag &tag) { uslt(tag, "chi", "[00:01.00]下层"); });
+        for (const std::string &name : quillamy::test::filesBelow(music))
+            before[name] = quillamy::test::readBytes(music / name);
+    }
+
+    ProgramRun run(const std::vector<std::string> &arguments)
+    {
+        return quillamy::test::runProgram(
+            LRC2TXT, arguments, work.path(), streams.path(),
+            {.input = {}, .inputPath = {}, .terminal = false, .memoryLimit = 0});
+    }
+
+    // The files that the run added to the folder; those that were there are unchanged.
+    std::set<std::string> added()
+    {
+        std::set<std::string> names;
+        for (const std::string &name : quillamy::test::filesBelow(work.path() / "music")) {
+            const auto found = before.find(name);
+            if (found == before.end())
+                names.insert(name);
+            else
+                EXPECT_EQ(quillamy::test::readBytes(work.path() / "music" / name), found->second)
+                    << name;
+        }
+        return names;
+    }
+
+    TemporaryDirectory streams;
+    TemporaryDirectory work;
+    std::map<std::string, std::string> before;
+};
+
+TEST_F(Lrc2txtAudioWalk, convertsTheMusicFilesOfAFolderAndLeavesOneToItsLyricFile)
+{
+    const ProgramRun walked = run({"--audio", "-v", "--encoding", "utf-8", "music"});
+    EXPECT_EQ(walked.status, 2) << "two music files hold no lyrics";
+    EXPECT_EQ(walked.err,
+              "music/e.mp3：旁边有同名的歌词文件 e.LRC，不读它的内嵌歌词\n"
+              "music/a.lrc：按 UTF-8 读取\n"
+              "music/b.mp3：内嵌歌词，来自 ID3v2 USLT（chi）\n"
+              "music/b.mp3：歌词 1/1：ID3v2 USLT（chi），不同步，已选用\n"
+              "music/c.flac：内嵌歌词，来自 Xiph 注释 LYRICS\n"
+              "music/c.flac：歌词 1/1：Xiph 注释 LYRICS，不同步，已选用\n"
+              "lrc2txt: music/d.mp3: 无法读取：没有内嵌歌词\n"
+              "music/e.LRC：按 UTF-8 读取\n"
+              "lrc2txt: music/f.MP3: 无法读取：没有内嵌歌词\n"
+              "lrc2txt: 共 6 个文件：已转换 4 个（其中有报错 0 个），失败 2 个\n");
+    EXPECT_EQ(added(), (std::set<std::string> {"a.txt", "b.txt", "c.txt", "e.txt"}));
+    const fs::path music = work.path() / "music";
+    EXPECT_EQ(quillamy::test::readBytes(music / "b.txt"), "二\r\n\r\n");
+    EXPECT_EQ(quillamy::test::readBytes(music / "c.txt"), "三\r\n\r\n");
+    EXPECT_EQ(quillamy::test::readBytes(music / "e.txt"), "歌词文件里的\r\n\r\n");
+}
+
+// The exit statuses of a walk: 0 when every file it took was converted, 2 when a music file held
+// no lyrics, 1 for a folder without any file to take; without --audio it is the walk of before.
+struct WalkCase
+{
+    const char *name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;
+    std::set<std::string> added;
+
+    friend void PrintTo(const WalkCase &row, std::ostream *stream) { *stream << row.name; }
+};
+
+class Lrc2txtAudioWalkStatus : public Lrc2txtAudioWalk,
+                               public ::testing::WithParamInterface<WalkCase>
+{ };
+
+TEST_P(Lrc2txtAudioWalkStatus, endsWithTheDocumentedStatus)
+{
+    const WalkCase &row = GetParam();
+    if (!fs::exists(work.path() / "empty"))
+        fs::create_directory(work.path() / "empty");
+    const ProgramRun walked = run(row.arguments);
+    EXPECT_EQ(walked.status, row.status) << walked.err;
+    EXPECT_EQ(walked.err, row.err);
+    EXPECT_EQ(added(), row.added);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, Lrc2txtAudioWalkStatus,
+    testing::Values(
+        WalkCase {"WithoutAudioOnlyLyricFiles",
+                  {"music"},
+                  0,
+                  "lrc2txt: 共 2 个文件：已转换 2 个（其中有报错 0 个），失败 0 个\n",
+                  {"a.txt", "e.txt"}},
+        WalkCase {"WithoutAudioAFolderOfMusicFilesHoldsNoLyricFile",
+                  {"music/sub"},
+                  1,
+                  "lrc2txt: music/sub: 目录中没有 .lrc 文件\n",
+                  {}},
+        WalkCase {"AFolderOfMusicFilesWithLyrics", {"--audio", "music/sub"}, 0, "", {"sub/g.txt"}},
+        WalkCase {"SubfoldersToo",
+                  {"--audio", "-r", "-q", "music"},
+                  2,
+                  "lrc2txt: music/d.mp3: 无法读取：没有内嵌歌词\n"
+                  "lrc2txt: music/f.MP3: 无法读取：没有内嵌歌词\n"
+                  "lrc2txt: 共 7 个文件：已转换 5 个（其中有报错 0 个），失败 2 个\n",
+                  {"a.txt", "b.txt", "c.txt", "e.txt", "sub/g.txt"}},
+        WalkCase {"AFolderWithNeither",
+                  {"--audio", "empty"},
+                  1,
+                  "lrc2txt: empty: 目录中没有 .lrc 文件或音乐文件\n",
+                  {}},
+        WalkCase {"TheCheckTakesMusicFilesToo", {"--check", "--audio", "music/sub"}, 0, "", {}},
+        WalkCase {"TheCheckOfAMusicFileWithoutLyrics",
+                  {"--check", "--audio", "music/d.mp3", "music/sub"},
+                  2,
+                  "lrc2txt: music/d.mp3: 无法读取：没有内嵌歌词\n"
+                  "lrc2txt: 共检查 2 个文件：有错误 0 个，无法读取 1 个；共 0 处错误，0 处警告\n",
+                  {}},
+        WalkCase {"AShadowedMusicFileNamedItselfIsRead",
+                  {"--audio", "--stdout", "music/e.mp3", "music/sub"},
+                  0,
+                  "lrc2txt: 共 2 个文件：已转换 2 个（其中有报错 0 个），失败 0 个\n",
+                  {}}),
+    [](const testing::TestParamInfo<WalkCase> &row) { return row.param.name; });
+
+// --extract-lrc over one music file: the lyric file it writes, byte for byte, where it writes it,
+// and that this lyric file converts as the music file does.
+struct ExtractCase
+{
+    const char *name;
+    std::function<void(const fs::path &)> make;
+    std::vector<std::string> options;
+    std::string lrcPath; // relative to the folder of the music file
+    std::string lrc;
+    // What converting the music file and the lyric file takes to read the same lyrics.
+    std::vector<std::string> converting = {};
+
+    friend void PrintTo(const ExtractCase &row, std::ostream *stream) { *stream << row.name; }
+};
+
+class Lrc2txtExtractLrc : public ::testing::TestWithParam<ExtractCase>
+{
+protected:
+    ProgramRun run(const std::vector<std::string> &arguments)
+    {
+        return quillamy::test::runProgram(
+            LRC2TXT, arguments, work.path(), streams.path(),
+            {.input = {}, .inputPath = {}, .terminal = false, .memoryLimit = 0});
+    }
+
+    TemporaryDirectory streams;
+    TemporaryDirectory work;
+};
+
+TEST_P(Lrc2txtExtractLrc, writesTheLyricsThatConvertAsTheMusicFileDoes)
+{
+    const ExtractCase &row = GetParam();
+    const fs::path music = work.path() / "song.mp3";
+    row.make(music);
+    if (testing::Test::HasFatalFailure())
+        return;
+    const std::string before = quillamy::test::readBytes(music);
+    std::vector<std::string> arguments {"--extract-lrc"};
+    arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+    arguments.emplace_back("song.mp3");
+    const ProgramRun extracted = run(arguments);
+    EXPECT_EQ(extracted.status, 0) << extracted.err;
+    EXPECT_EQ(extracted.err, "");
+    EXPECT_EQ(extracted.out, "");
+    EXPECT_EQ(quillamy::test::readBytes(work.path() / row.lrcPath), row.lrc);
+    EXPECT_EQ(quillamy::test::readBytes(music), before);
+    std::set<std::string> expected {"song.mp3", row.lrcPath};
+    EXPECT_EQ(quillamy::test::filesBelow(work.path()), expected) << "no result is converted";
+
+    std::vector<std::string> converting = row.converting;
+    converting.emplace_back("--stdout");
+    std::vector<std::string> lrcArguments = converting;
+    converting.emplace_back("song.mp3");
+    lrcArguments.push_back(row.lrcPath);
+    const ProgramRun fromMusic = run(converting);
+    const ProgramRun fromLrc = run(lrcArguments);
+    EXPECT_EQ(fromMusic.status, 0) << fromMusic.err;
+    EXPECT_NE(fromMusic.out, "");
+    EXPECT_EQ(fromLrc.status, 0) << fromLrc.err;
+    EXPECT_EQ(fromLrc.out, fromMusic.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lyrics, Lrc2txtExtractLrc,
+    testing::Values(ExtractCase {"UnsynchronisedWithTheHeaderFromTheTags",
+                                 [](const fs::path &path) {
+                                     id3v2(path, [](TagLib::ID3v2::Tag &tag) {
+                                         tag.setTitle(unicode("标签里的歌名"));
+                                         tag.setArtist(unicode("人"));
+                                         uslt(tag, "chi",
+                                              "[ti:歌]\r\n[00:02.00]二\n\n[00:01.00]一");
+                                     });
+                                 },
+                                 {},
+                                 "song.lrc",
+                                 "[ar:人]\r\n[ti:歌]\r\n[00:02.00]二\r\n\r\n[00:01.00]一\r\n"},
+                    ExtractCase {"SynchronisedWithTimesInMilliseconds",
+                                 [](const fs::path &path) {
+                                     id3v2(path, [](TagLib::ID3v2::Tag &tag) {
+                                         sylt(tag, "chi", {{1500, "一"}, {62250, "\n二"}});
+                                     });
+                                 },
+                                 {},
+                                 "song.lrc",
+                                 "[00:01.500]一\r\n[01:02.250]二\r\n"},
+                    ExtractCase {"PlainLyricsEachLineAtZero",
+                                 [](const fs::path &path) {
+                                     id3v2(path, [](TagLib::ID3v2::Tag &tag) {
+                                         uslt(tag, "chi", "一\r二");
+                                     });
+                                 },
+                                 {},
+                                 "song.lrc",
+                                 "[00:00.000]一\r\n[00:00.000]二\r\n"},
+                    ExtractCase {"TheLanguageAskedInGb18030",
+                                 [](const fs::path &path) {
+                                     id3v2(path, [](TagLib::ID3v2::Tag &tag) {
+                                         uslt(tag, "eng", "[00:01.00]one");
+                                         uslt(tag, "chi", "[00:01.00]一");
+                                     });
+                                 },
+                                 {"--lyrics-language", "zh", "--encoding", "gb18030"},
+                                 "song.lrc",
+                                 "[00:01.00]\xd2\xbb\r\n",
+                                 {"--lyrics-language", "zh", "-e", "gb18030"}},
+                    ExtractCase {"IntoTheOutputFolder",
+                                 [](const fs::path &path) {
+                                     id3v2(path, [](TagLib::ID3v2::Tag &tag) {
+                                         uslt(tag, "chi", "[00:01.00]一");
+                                     });
+                                 },
+                                 {"-o", "lyrics"},
+                                 "lyrics/song.lrc",
+                                 "[00:01.00]一\r\n"}),
+    [](const testing::TestParamInfo<ExtractCase> &row) { return row.param.name; });
+
+// In a folder, --extract-lrc takes the music files alone: a lyric file is neither converted nor
+// replaced, the music file beside it is left to it, one without lyrics fails; a lyric file named
+// on the command line is refused.
+TEST_F(Lrc2txtAudioWalk, extractsTheLyricsOfAFolderAndRefusesALyricFile)
+{
+    const ProgramRun extracted = run({"--extract-lrc", "music", "music/a.lrc"});
+    EXPECT_EQ(extracted.status, 2);
+    EXPECT_EQ(extracted.err,
+              "lrc2txt: music/d.mp3: 无法读取：没有内嵌歌词\n"
+              "lrc2txt: music/f.MP3: 无法读取：没有内嵌歌词\n"
+              "lrc2txt: music/a.lrc: 不是音乐文件，没有可写出的内嵌歌词\n"
+              "lrc2txt: 共 5 个文件：已转换 2 个（其中有报错 0 个），失败 3 个\n");
+    EXPECT_EQ(added(), (std::set<std::string> {"b.lrc", "c.lrc"}));
+    EXPECT_EQ(quillamy::test::readBytes(work.path() / "music" / "b.lrc"), "[00:01.00]二\r\n");
+    EXPECT_EQ(quillamy::test::readBytes(work.path() / "music" / "c.lrc"), "[00:01.00]三\r\n");
+}
+
+// With --stdout the lyric files go to standard output one after the other, and nothing is written.
+TEST_F(Lrc2txtAudioWalk, extractsTheLyricsToStandardOutput)
+{
+    const ProgramRun extracted =
+        run({"--extract-lrc", "--stdout", "-q", "music/b.mp3", "music/c.flac"});
+    EXPECT_EQ(extracted.status, 0) << extracted.err;
+    EXPECT_EQ(extracted.out, "[00:01.00]二\r\n[00:01.00]三\r\n");
+    EXPECT_EQ(extracted.err, "lrc2txt: 共 2 个文件：已转换 2 个（其中有报错 0 个），失败 0 个\n");
+    EXPECT_EQ(added(), std::set<std::string> {});
+}
+
+// A lyric file that is an input is never replaced by the lyrics of a music file of its name.
+TEST_F(Lrc2txtAudioWalk, neverReplacesALyricFileThatIsAnInput)
+{
+    ASSERT_TRUE(quillamy::test::writeBytes(work.path() / "music" / "b.lrc", "mine"));
+    before["b.lrc"] = "mine";
+    const ProgramRun extracted = run({"--extract-lrc", "music/b.lrc", "music/b.mp3"});
+    EXPECT_EQ(extracted.status, 2);
+    EXPECT_EQ(extracted.err,
+              "lrc2txt: music/b.lrc: 不是音乐文件，没有可写出的内嵌歌词\n"
+              "lrc2txt: music/b.mp3: 结果文件“music/b.lrc”是输入文件，不予覆盖\n"
+              "lrc2txt: 共 2 个文件：已转换 0 个（其中有报错 0 个），失败 2 个\n");
+    EXPECT_EQ(added(), std::set<std::string> {});
+}
+
+// A folder that cannot be written keeps its older lyric file whole, and the music file is as it
+// was. Root passes every permission check, so for root the folder is mounted read-only in a
+// namespace of the run's own.
+TEST_F(Lrc2txtAudioWalk, leavesAReadOnlyFolderAndTheMusicFileAsTheyWere)
+{
+    const fs::path music = work.path() / "music";
+    ASSERT_TRUE(quillamy::test::writeBytes(music / "b.lrc", "older lyrics"));
+    before["b.lrc"] = "older lyrics";
+    ProgramRun extracted;
+    if (quillamy::test::runningAsRoot()) {
+        const ProgramRun probe = quillamy::test::runProgram(
+            "/bin/sh", {"-c", "exec unshare -m sh -c 'mount --bind -o ro music music'"},
+            work.path(), streams.path(), {});
+        if (probe.status != 0)
+            GTEST_SKIP() << "this machine cannot mount in a namespace of its own: " << probe.err;
+        extracted = quillamy::test::runProgram(
+            "/bin/sh",
+            {"-c",
+             "exec unshare -m sh -c 'mount --bind -o ro music music && exec \"$0\" --extract-lrc "
+             "music/b.mp3' \"$0\"",
+             LRC2TXT},
+            work.path(), streams.path(), {});
+        EXPECT_EQ(extracted.err, "lrc2txt: music/b.lrc: 无法写入：文件系统只读\n");
+    } else {
+        fs::permissions(music, fs::perms::owner_read | fs::perms::owner_exec);
+        extracted = run({"--extract-lrc", "music/b.mp3"});
+        fs::permissions(music, fs::perms::owner_all);
+        EXPECT_EQ(extracted.err, "lrc2txt: music/b.lrc: 无法写入：没有访问权限\n");
+    }
+    EXPECT_EQ(extracted.status, 2);
+    EXPECT_EQ(added(), std::set<std::string> {});
 }
 
 } // namespace

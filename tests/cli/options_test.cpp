@@ -71,6 +71,9 @@ TEST_P(OptionParsing, givesTheOptionsOrTheFirstMistake)
     EXPECT_EQ(parsed->translationFile, row.options.translationFile);
     EXPECT_EQ(parsed->chinese, row.options.chinese);
     EXPECT_EQ(parsed->to, row.options.to);
+    EXPECT_EQ(parsed->lyricsLanguage, row.options.lyricsLanguage);
+    EXPECT_EQ(parsed->audio, row.options.audio);
+    EXPECT_EQ(parsed->extractLrc, row.options.extractLrc);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,6 +228,43 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase {"toUnknown", {"--to", "ass", "a"}, {}, "不支持的结果格式“ass”"},
         OptionCase {"toWithoutFormat", {"a", "--to"}, {}, "缺少结果格式"},
         OptionCase {"toWithCheck", {"--check", "--to", "srt", "a"}, {}, "不能与“--to”同时使用"}),
+    [](const ::testing::TestParamInfo<OptionCase> &row) { return std::string(row.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    MusicCommandLines, OptionParsing,
+    ::testing::Values(
+        OptionCase {"lyricsLanguageApart",
+                    {"--lyrics-language", "zh", "a.mp3"},
+                    with(convert({"a.mp3"}), [](cli::Options &o) { o.lyricsLanguage = "chi"; }),
+                    {}},
+        OptionCase {"lyricsLanguageJoined",
+                    {"--lyrics-language=ENG", "a.mp3"},
+                    with(convert({"a.mp3"}), [](cli::Options &o) { o.lyricsLanguage = "eng"; }),
+                    {}},
+        OptionCase {"lyricsLanguageUnknown", {"--lyrics-language", "xy", "a"}, {}, "“xy”"},
+        OptionCase {"lyricsLanguageMissing", {"a", "--lyrics-language"}, {}, "缺少语言"},
+        OptionCase {"audio",
+                    {"--audio", "d"},
+                    with(convert({"d"}), [](cli::Options &o) { o.audio = true; }),
+                    {}},
+        OptionCase {"extractLrcInUtf8",
+                    {"--extract-lrc", "a.mp3"},
+                    with(convert({"a.mp3"}),
+                         [](cli::Options &o) {
+                             o.extractLrc = true;
+                             o.encoding = files::Encoding::utf8;
+                         }),
+                    {}},
+        OptionCase {"extractLrcInGb18030",
+                    {"--encoding", "gb18030", "--extract-lrc", "a.mp3"},
+                    with(convert({"a.mp3"}), [](cli::Options &o) { o.extractLrc = true; }),
+                    {}},
+        OptionCase {"extractLrcWithTo", {"--extract-lrc", "--to", "srt", "a"}, {}, "不转换"},
+        OptionCase {"extractLrcWithCheck", {"--extract-lrc", "-c", "a"}, {}, "不转换"},
+        OptionCase {
+            "extractLrcWithChinese", {"--chinese", "s2t", "--extract-lrc", "a"}, {}, "不转换"},
+        OptionCase {
+            "extractLrcWithWordTimes", {"--strip-word-times", "--extract-lrc", "a"}, {}, "不转换"}),
     [](const ::testing::TestParamInfo<OptionCase> &row) { return std::string(row.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

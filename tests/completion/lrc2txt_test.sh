@@ -42,9 +42,12 @@ offers()
     fi
 }
 
-offers '--check --chinese= --drop-credits --encoding= --format= --help --input-encoding= --list-rules --max-size= --stdout --strip-word-times --to= --translation-file= --translation= --version' --
+offers '--audio --check --chinese= --drop-credits --encoding= --extract-lrc --format= --help --input-encoding= --list-rules --lyrics-language= --max-size= --stdout --strip-word-times --to= --translation-file= --translation= --version' --
 offers '--encoding=' --enc
-offers '--check --chinese= --drop-credits --encoding= --format= --help --input-encoding= --list-rules --max-size= --stdout --strip-word-times --to= --translation-file= --translation= --version -c -e -h -j -o -q -r -v' -r -
+offers '--audio --check --chinese= --drop-credits --encoding= --extract-lrc --format= --help --input-encoding= --list-rules --lyrics-language= --max-size= --stdout --strip-word-times --to= --translation-file= --translation= --version -c -e -h -j -o -q -r -v' -r -
+offers '--lyrics-language=' --lyr
+offers 'chi' --lyrics-language c
+offers 'en eng' --lyrics-language=e
 offers 's2t s2tw s2twp' --chinese s2t
 offers 'hk2s' --chinese=h
 offers 'Big5 Big5-HKSCS' -e B

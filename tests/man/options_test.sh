@@ -54,5 +54,18 @@ for page in "$@"; do
         failures=$((failures + 1))
     fi
 done
+# scdoc stops at its first error, and the build's pipe keeps the page up to there: every page
+# must be made whole.
+if command -v scdoc >/dev/null; then
+    for page in "$@"; do
+        if errors=$(scdoc <"$page" 2>&1 >/dev/null); then
+            echo "ok: scdoc makes all of $(basename "$page")"
+            passes=$((passes + 1))
+        else
+            echo "FAIL: scdoc stops in $(basename "$page"): $errors"
+            failures=$((failures + 1))
+        fi
+    done
+fi
 echo "$(basename "$program") manual pages: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

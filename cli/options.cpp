@@ -102,6 +102,20 @@ std::optional<std::uint64_t> byteCount(std::string_view text)
     return *count * unit;
 }
 
+// Milliseconds of --shift: at most nine decimal digits, more than a day, with an optional sign.
+std::optional<std::int64_t> signedMilliseconds(std::string_view text)
+{
+    const bool negative = text.starts_with('-');
+    if (negative || text.starts_with('+'))
+        text.remove_prefix(1);
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != text.npos)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : text)
+        value = value * 10 + (c - '0');
+    return negative ? -value : value;
+}
+
 // A count of one or more in plain decimal digits.
 std::optional<std::size_t> positiveCount(std::string_view text)
 {
@@ -255,6 +269,25 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
                 options.chinese = std::string(name);
             else
                 fail("不支持的简繁转换" + quoted(name) + "，可用 " + chineseNames());
+        } else if (argument == "--shift" || argument.starts_with("--shift=")) {
+            // The next argument is the value even when it starts with "-", as a negative one does.
+            std::string_view count;
+            if (argument != "--shift") {
+                count = argument.substr(std::string_view("--shift=").size());
+            } else if (hasNext) {
+                count = arguments[++k];
+            } else {
+                fail("选项“--shift”缺少毫秒数");
+                continue;
+            }
+            if (const std::optional<std::int64_t> milliseconds = signedMilliseconds(count))
+                options.shift = *milliseconds;
+            else
+                fail("毫秒数" + quoted(count) + "无效，应为至多 9 位的整数，可带 + 或 -");
+        } else if (argument == "--apply-offset") {
+            options.applyOffset = true;
+        } else if (argument == "--fix") {
+            options.fixTags = true;
         } else if (argument == "--max-size" || argument.starts_with("--max-size=")) {
             std::string_view count;
             if (argument != "--max-size") {
@@ -342,6 +375,10 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
         fail("选项“--chinese”只改写结果，不能与“--check”同时使用");
     if (formatChosen && options.check)
         fail("选项“--check”不写结果，不能与“--to”同时使用");
+    if (options.shift != 0 && options.check)
+        fail("选项“--check”不转换，不能与“--shift”同时使用");
+    if (options.applyOffset && options.to != road::Format::lrc)
+        fail("选项“--apply-offset”只用于“--to lrc”");
     if (options.format && !options.check)
         fail("选项“--format”只能与“--check”一起使用");
     if (options.translationFile && options.check)
@@ -365,8 +402,8 @@ std::string helpText()
 {
     return R"(用法：lrc2txt [-o 目录] [--stdout] [--to 格式] [--encoding gb18030|utf-8] [-e 编码] [-r]
               [-q] [-v] [-j 数目] [--strip-word-times] [--translation 方式]
-              [--translation-file 文件] [--drop-credits] [--chinese 转换] [--max-size 字节数]
-              路径...
+              [--translation-file 文件] [--drop-credits] [--chinese 转换] [--shift 毫秒数]
+              [--apply-offset] [--max-size 字节数] 路径...
       lrc2txt --check [--format text|json] [-e 编码] [-r] 路径...
       lrc2txt --list-rules | --help | --version
 
@@ -413,6 +450,11 @@ std::string helpText()
                       如“歌词.lrc:7:3: error: 说明”和“歌词.lrc:9:1: warning: 说明 [规则]”
   --format 格式       检查结果的格式：text（默认）或 json（一个数组，每个文件一个对象）
   --list-rules        列出检查的全部规则及其说明
+  --shift 毫秒数      把每个时间推后这么多毫秒（负数为提前），如同文件中的时间标记就是这样
+                      写的，不早于 00:00（有时间早于 00:00 时，每个文件警告一次）；各行的顺序
+                      不变（同被记为 00:00 的几行按原来的时间先后），因此纯文本结果不变
+  --apply-offset      只用于 --to lrc：按播放器的做法把[offset:]并入各个时间（正数提前，
+                      不早于 00:00），并去掉[offset:]行
   --max-size 字节数   从标准输入最多读取的字节数，以及文件在读取时最多还能增长多少
                       （默认 1G，可带 K、M 或 G）；已有的文件不论多大都整个读取
   -v                  每个文件一行，说明按什么编码读取，如“big5.lrc：按 Big5 读取”

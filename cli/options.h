@@ -45,6 +45,9 @@ struct Options
     // --chinese CONFIG: the OpenCC conversion that the lyric text and the header values of the
     // result go through; none to leave them as they are.
     std::optional<std::string> chinese;
+    std::int64_t shift = 0; // --shift: milliseconds by which every time moves
+    bool applyOffset = false; // --apply-offset: "[offset:]" folded into the times of --to lrc
+    bool fixTags = false; // --fix: the time tags' plain mistakes repaired before the conversion
     std::uint64_t maxSize = files::defaultSizeLimit; // --max-size: standard input, growing files
     std::size_t jobs = 0; // -j N: files converted at once; 0 for one per processor
     std::vector<std::string> paths; // "-" stands for standard input

@@ -4,16 +4,21 @@
 
 namespace quillamy::road {
 
-void convert(conversion::Workspace &workspace, std::u16string text, const Shaping &shaping)
+ShapingNotes convert(conversion::Workspace &workspace, std::u16string text, const Shaping &shaping)
 {
+    ShapingNotes notes;
     const conversion::Steps steps {.wordTimes = shaping.wordTimes,
                                    .translations = shaping.translations,
                                    .dropCredits = shaping.dropCredits};
     if (!shaping.translationFile.empty() && shaping.translations != conversion::Translations::keep)
         text = withTranslationFile(std::move(text), shaping.translationFile);
     workspace.convert(std::move(text), steps);
+    // After the translations are chosen, whose lines of one time the clamp must not join.
+    if (shaping.shift != 0)
+        notes.clampedTimes = workspace.shiftTimes(shaping.shift);
     if (shaping.chinese)
         shaping.chinese->shape(workspace);
+    return notes;
 }
 
 std::u16string withTranslationFile(std::u16string text, std::u16string_view translationFile)

@@ -10,6 +10,8 @@
 #include "conversion/workspace.h"
 #include "road/chinese.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,11 +34,22 @@ struct Shaping
     // The Chinese script or regional vocabulary that the lyric text and the header values are
     // converted into; none to leave them as they are.
     std::shared_ptr<const ChineseConversion> chinese {};
+    // Milliseconds by which every time of the timeline moves (later for a positive shift), none
+    // below zero; 0 leaves the times as the tags give them. The order of the lines stays.
+    std::int64_t shift = 0;
+};
+
+// What the shaping steps did that a program may want to tell.
+struct ShapingNotes
+{
+    // The times that the shift would have taken below zero, and that stand at zero instead.
+    std::size_t clampedTimes = 0;
 };
 
 // Converts `text` in `workspace` and shapes it as `shaping` asks; the workspace's earlier work is
 // gone. Converting the same text twice gives the same result twice.
-void convert(conversion::Workspace &workspace, std::u16string text, const Shaping &shaping = {});
+ShapingNotes convert(conversion::Workspace &workspace, std::u16string text,
+                     const Shaping &shaping = {});
 
 // `text` with the timed lines of the lyric file `translationFile` behind it, each with its valid
 // time tags as they stand and a "[tr:" mark that is never cut off as a tag: the text that a

@@ -373,12 +373,19 @@ private:
         if (job.workspace.parallelism().splits(lyric->text.size()))
             (void)malloc_trim(0);
         const road::ShapingNotes notes = road::convert(job.workspace, std::move(lyric->text),
-                                                       {.wordTimes = options_.wordTimes,
+                                                       {.fixTags = options_.fixTags,
+                                                        .wordTimes = options_.wordTimes,
                                                         .translations = options_.translations,
                                                         .dropCredits = options_.dropCredits,
                                                         .translationFile = translationText_,
                                                         .chinese = chinese_,
                                                         .shift = options_.shift});
+        if (notes.repairedTags > 0)
+            job.reporter.error(name,
+                               "警告：已修正 " + std::to_string(notes.repairedTags) +
+                                   " 个时间标记，第一个在第" +
+                                   std::to_string(notes.firstRepairLine) + "行，" +
+                                   utf8(notes.firstWritten) + " 改为 " + utf8(notes.firstRepaired));
         if (notes.clampedTimes > 0)
             job.reporter.error(name,
                                "警告：时间平移 " + std::to_string(options_.shift) + " 毫秒后有 " +

@@ -403,8 +403,8 @@ std::string helpText()
     return R"(用法：lrc2txt [-o 目录] [--stdout] [--to 格式] [--encoding gb18030|utf-8] [-e 编码] [-r]
               [-q] [-v] [-j 数目] [--strip-word-times] [--translation 方式]
               [--translation-file 文件] [--drop-credits] [--chinese 转换] [--shift 毫秒数]
-              [--apply-offset] [--max-size 字节数] 路径...
-      lrc2txt --check [--format text|json] [-e 编码] [-r] 路径...
+              [--apply-offset] [--fix] [--max-size 字节数] 路径...
+      lrc2txt --check [--format text|json] [--fix] [-e 编码] [-r] 路径...
       lrc2txt --list-rules | --help | --version
 
 把 LRC 歌词文件转换成纯文本文件，与桌面程序“生成TXT”写出的文件逐字节相同：艺术家、歌曲和
@@ -447,7 +447,8 @@ std::string helpText()
                       t2s（繁体→简体）、tw2s（台湾正体→简体）、tw2sp（台湾正体→简体，并换用
                       大陆用语）、hk2s（香港繁体→简体）；时间标记、标签和报错不变
   -c, --check         只检查，不写结果文件：把每个文件的错误和警告按行、列顺序写到标准输出，
-                      如“歌词.lrc:7:3: error: 说明”和“歌词.lrc:9:1: warning: 说明 [规则]”
+                      如“歌词.lrc:7:3: error: 说明”和“歌词.lrc:9:1: warning: 说明 [规则]”；
+                      --fix 能修正的错误后面注明“(可用 --fix 修正)”
   --format 格式       检查结果的格式：text（默认）或 json（一个数组，每个文件一个对象）
   --list-rules        列出检查的全部规则及其说明
   --shift 毫秒数      把每个时间推后这么多毫秒（负数为提前），如同文件中的时间标记就是这样
@@ -455,6 +456,11 @@ std::string helpText()
                       不变（同被记为 00:00 的几行按原来的时间先后），因此纯文本结果不变
   --apply-offset      只用于 --to lrc：按播放器的做法把[offset:]并入各个时间（正数提前，
                       不早于 00:00），并去掉[offset:]行
+  --fix               转换或检查之前，修正时间标记中显而易见的错误：百分之一秒前的冒号或逗号
+                      （[00:14:00]、[00:17,00]）、全角括号和冒号（［］：）、一位数的分钟
+                      （[0:15.00]）和括号内的空白（[ 00:19.00]）；每个文件有一行警告给出修正
+                      的个数，检查时每处修正是一条警告（fixed-tag），不再是错误；修正不了的
+                      照旧报错
   --max-size 字节数   从标准输入最多读取的字节数，以及文件在读取时最多还能增长多少
                       （默认 1G，可带 K、M 或 G）；已有的文件不论多大都整个读取
   -v                  每个文件一行，说明按什么编码读取，如“big5.lrc：按 Big5 读取”

@@ -1,5 +1,8 @@
 #include "road/shaping.h"
 
+#include "conversion/fixtags.h"
+#include "conversion/lint.h"
+
 #include <utility>
 
 namespace quillamy::road {
@@ -7,6 +10,19 @@ namespace quillamy::road {
 ShapingNotes convert(conversion::Workspace &workspace, std::u16string text, const Shaping &shaping)
 {
     ShapingNotes notes;
+    // Before the text of a translation file joins it, so that only the lyric file's own tags are
+    // repaired and every repair stands in its text.
+    if (shaping.fixTags) {
+        conversion::RepairedTags repaired = conversion::repairTags(text);
+        if (!repaired.repairs.empty()) {
+            const conversion::TagRepair &first = repaired.repairs.front();
+            notes.repairedTags = repaired.repairs.size();
+            notes.firstWritten = text.substr(first.offset, first.length);
+            notes.firstRepaired = repaired.text.substr(first.fixedOffset, first.fixedLength);
+            notes.firstRepairLine = conversion::lineNumberAt(text, first.offset);
+            text = std::move(repaired.text);
+        }
+    }
     const conversion::Steps steps {.wordTimes = shaping.wordTimes,
                                    .translations = shaping.translations,
                                    .dropCredits = shaping.dropCredits};

@@ -20,6 +20,9 @@ namespace quillamy::road {
 
 struct Shaping
 {
+    // Whether the time tags that were plainly meant and written wrong are repaired before the
+    // conversion (conversion/fixtags.h), so that they give lines instead of problems.
+    bool fixTags = false;
     // Whether the word times of enhanced LRC stay in the lyric text.
     conversion::WordTimes wordTimes = conversion::WordTimes::keep;
     // Which lines of a bilingual file the result holds: originals, translations or both. `keep`
@@ -44,6 +47,12 @@ struct ShapingNotes
 {
     // The times that the shift would have taken below zero, and that stand at zero instead.
     std::size_t clampedTimes = 0;
+    // The tags that the repair of time tags repaired, and the first of them as it was written and
+    // as it was repaired, with the line of the file where it stands (counted from 1).
+    std::size_t repairedTags = 0;
+    std::u16string firstWritten;
+    std::u16string firstRepaired;
+    std::size_t firstRepairLine = 0;
 };
 
 // Converts `text` in `workspace` and shapes it as `shaping` asks; the workspace's earlier work is

@@ -42,9 +42,9 @@ offers()
     fi
 }
 
-offers '--apply-offset --check --chinese= --drop-credits --encoding= --format= --help --input-encoding= --list-rules --max-size= --shift= --stdout --strip-word-times --to= --translation-file= --translation= --version' --
+offers '--apply-offset --check --chinese= --drop-credits --encoding= --fix --format= --help --input-encoding= --list-rules --max-size= --shift= --stdout --strip-word-times --to= --translation-file= --translation= --version' --
 offers '--encoding=' --enc
-offers '--apply-offset --check --chinese= --drop-credits --encoding= --format= --help --input-encoding= --list-rules --max-size= --shift= --stdout --strip-word-times --to= --translation-file= --translation= --version -c -e -h -j -o -q -r -v' -r -
+offers '--apply-offset --check --chinese= --drop-credits --encoding= --fix --format= --help --input-encoding= --list-rules --max-size= --shift= --stdout --strip-word-times --to= --translation-file= --translation= --version -c -e -h -j -o -q -r -v' -r -
 offers 's2t s2tw s2twp' --chinese s2t
 offers 'hk2s' --chinese=h
 offers 'Big5 Big5-HKSCS' -e B

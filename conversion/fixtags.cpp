@@ -125,11 +125,27 @@ std::u16string withRepairs(std::u16string_view line, const std::vector<Group> &g
     return text.append(line.substr(kept));
 }
 
+// Whether `written` is a valid tag as it stands, "[mm:ss]" or "[mm:ss." with up to three digits
+// and "]": most tags are, and need no closer look.
+bool isValidTag(std::u16string_view written)
+{
+    const std::size_t size = written.size();
+    if (size < 7 || size > 11 || written[0] != u'[' || written[size - 1] != u']' ||
+        !isDigit(written[1]) || !isDigit(written[2]) || written[3] != u':' ||
+        !isDigit(written[4]) || !isDigit(written[5]))
+        return false;
+    if (size == 7)
+        return true;
+    return written[6] == u'.' &&
+        std::all_of(written.begin() + 7, written.end() - 1, [](char16_t c) { return isDigit(c); });
+}
+
 } // namespace
 
 std::optional<std::u16string> repairedTag(std::u16string_view written)
 {
-    if (written.size() < 2 || !opensTag(written.front()) || !closesTag(written.back()))
+    if (written.size() < 2 || !opensTag(written.front()) || !closesTag(written.back()) ||
+        isValidTag(written))
         return std::nullopt;
     std::u16string inside;
     for (const char16_t c : written.substr(1, written.size() - 2)) {
@@ -174,6 +190,9 @@ RepairedTags repairTags(std::u16string_view text)
         if (classifyLine(line) != LineKind::body)
             return;
         const std::vector<Group> groups = frontGroups(line);
+        if (std::none_of(groups.begin(), groups.end(),
+                         [](const Group &group) { return group.repaired.has_value(); }))
+            return;
         // Only the groups that the splitter cuts off the repaired line are tags; a repair that
         // would leave lyric text behind a tag too short to split again is not made.
         std::size_t applied = groups.size();

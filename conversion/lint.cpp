@@ -51,8 +51,7 @@ constexpr std::array<RuleInfo, 20> ruleTable {{
     {Rule::mixedScript, "mixed-script", Severity::note,
      u"歌词中既有只见于简体的字，又有只见于繁体的字，可能只转换了一半（报在后出现的那种字）"},
     {Rule::fixedTag, "fixed-tag", Severity::warning,
-     u"时间标记的常见错误已由 --fix "
-     u"修正，如[00:14:00]、［00:13.00］、[0:15.00]（给出修正前后的写法）"},
+     u"时间标记的常见错误已由 --fix 修正，如[00:14:00]（给出修正前后的写法）"},
 }};
 
 bool isHighSurrogate(char16_t unit)

@@ -1,6 +1,7 @@
 #include "cli/check.h"
 
 #include "cli/terminaltext.h"
+#include "conversion/fixtags.h"
 #include "conversion/lint.h"
 #include "conversion/workspace.h"
 #include "platform/files/textcodec.h"
@@ -84,6 +85,8 @@ std::string asText(const CheckedFile &file, const Finding &finding)
     std::string text = file.path + ":" + std::to_string(finding.position.line) + ":" +
         std::to_string(finding.position.column) + ": " + std::string(severityName(rule.severity)) +
         ": " + utf8(finding.message);
+    if (finding.fixable)
+        text += " (可用 --fix 修正)";
     if (rule.severity != Severity::error)
         text += " [" + std::string(rule.id) + "]";
     text += "\n";
@@ -147,6 +150,7 @@ std::string asJson(const Finding &finding)
         ",\n"
         "        \"message\": " +
         jsonString(utf8(finding.message)) +
+        (finding.fixable ? ",\n        \"fixable\": true" : "") +
         "\n"
         "      }";
 }
@@ -254,6 +258,18 @@ private:
             // The check reports the text as it stands in the file: word times are kept.
             files::DecodedText &decoded = *lyric;
             std::u16string text = std::move(decoded.text);
+            // With --fix, the text that the repair makes is checked, and each repair told; the
+            // file's own text stays for the places of the findings.
+            conversion::RepairedTags repaired;
+            if (options_.fixTags)
+                repaired = conversion::repairTags(text);
+            if (!repaired.repairs.empty()) {
+                road::convert(workspace_, std::move(repaired.text),
+                              {.wordTimes = conversion::WordTimes::keep});
+                const conversion::RepairedFile fixed {text, repaired.repairs};
+                file.findings = road::findings(workspace_, decoded, &fixed);
+                return file;
+            }
             road::convert(workspace_, std::move(text), {.wordTimes = conversion::WordTimes::keep});
             file.findings = road::findings(workspace_, decoded);
             return file;

@@ -391,12 +391,25 @@ private:
         // go back to the system before the conversion's tables, blocks of their own, are made.
         if (job.workspace.parallelism().splits(lyric->text.size()))
             (void)malloc_trim(0);
-        road::convert(job.workspace, std::move(lyric->text),
-                      {.wordTimes = options_.wordTimes,
-                       .translations = options_.translations,
-                       .dropCredits = options_.dropCredits,
-                       .translationFile = translationText_,
-                       .chinese = chinese_});
+        const road::ShapingNotes notes = road::convert(job.workspace, std::move(lyric->text),
+                                                       {.fixTags = options_.fixTags,
+                                                        .wordTimes = options_.wordTimes,
+                                                        .translations = options_.translations,
+                                                        .dropCredits = options_.dropCredits,
+                                                        .translationFile = translationText_,
+                                                        .chinese = chinese_,
+                                                        .shift = options_.shift});
+        if (notes.repairedTags > 0)
+            job.reporter.error(name,
+                               "警告：已修正 " + std::to_string(notes.repairedTags) +
+                                   " 个时间标记，第一个在第" +
+                                   std::to_string(notes.firstRepairLine) + "行，" +
+                                   utf8(notes.firstWritten) + " 改为 " + utf8(notes.firstRepaired));
+        if (notes.clampedTimes > 0)
+            job.reporter.error(name,
+                               "警告：时间平移 " + std::to_string(options_.shift) + " 毫秒后有 " +
+                                   std::to_string(notes.clampedTimes) +
+                                   " 个时间早于 00:00，已记为 00:00");
         const conversion::ProblemLog &problems = job.workspace.problems();
         const bool hasProblems = problems.wrongcount() > 0;
         if (hasProblems)
@@ -545,7 +558,9 @@ private:
     // cannot be written.
     bool write(Job &job, const Source &input)
     {
-        const road::Writing writing {.format = options_.to, .encoding = options_.encoding};
+        const road::Writing writing {.format = options_.to,
+                                     .encoding = options_.encoding,
+                                     .applyOffset = options_.applyOffset};
         if (input.isStandardInput() || options_.toStdout) {
             if (const files::Outcome<void> written =
                     road::writeTo(standardOutput, job.workspace, writing);

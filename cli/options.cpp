@@ -103,6 +103,20 @@ std::optional<std::uint64_t> byteCount(std::string_view text)
     return *count * unit;
 }
 
+// Milliseconds of --shift: at most nine decimal digits, more than a day, with an optional sign.
+std::optional<std::int64_t> signedMilliseconds(std::string_view text)
+{
+    const bool negative = text.starts_with('-');
+    if (negative || text.starts_with('+'))
+        text.remove_prefix(1);
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != text.npos)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : text)
+        value = value * 10 + (c - '0');
+    return negative ? -value : value;
+}
+
 // A count of one or more in plain decimal digits.
 std::optional<std::size_t> positiveCount(std::string_view text)
 {
@@ -277,6 +291,25 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
             options.audio = true;
         } else if (argument == "--extract-lrc") {
             options.extractLrc = true;
+        } else if (argument == "--shift" || argument.starts_with("--shift=")) {
+            // The next argument is the value even when it starts with "-", as a negative one does.
+            std::string_view count;
+            if (argument != "--shift") {
+                count = argument.substr(std::string_view("--shift=").size());
+            } else if (hasNext) {
+                count = arguments[++k];
+            } else {
+                fail("选项“--shift”缺少毫秒数");
+                continue;
+            }
+            if (const std::optional<std::int64_t> milliseconds = signedMilliseconds(count))
+                options.shift = *milliseconds;
+            else
+                fail("毫秒数" + quoted(count) + "无效，应为至多 9 位的整数，可带 + 或 -");
+        } else if (argument == "--apply-offset") {
+            options.applyOffset = true;
+        } else if (argument == "--fix") {
+            options.fixTags = true;
         } else if (argument == "--max-size" || argument.starts_with("--max-size=")) {
             std::string_view count;
             if (argument != "--max-size") {
@@ -364,6 +397,10 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
         fail("选项“--chinese”只改写结果，不能与“--check”同时使用");
     if (formatChosen && options.check)
         fail("选项“--check”不写结果，不能与“--to”同时使用");
+    if (options.shift != 0 && options.check)
+        fail("选项“--check”不转换，不能与“--shift”同时使用");
+    if (options.applyOffset && options.to != road::Format::lrc)
+        fail("选项“--apply-offset”只用于“--to lrc”");
     if (options.format && !options.check)
         fail("选项“--format”只能与“--check”一起使用");
     if (options.translationFile && options.check)
@@ -375,7 +412,7 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
         fail("选项“--translation-file”不能与“--translation keep”同时使用");
     if (options.extractLrc &&
         (options.check || formatChosen || translationChosen || options.translationFile ||
-         options.chinese || options.dropCredits ||
+         options.chinese || options.dropCredits || options.shift != 0 || options.fixTags ||
          options.wordTimes != conversion::WordTimes::keep))
         fail("选项“--extract-lrc”只写出内嵌歌词，不转换，不能与“--check”“--to”或改写结果的选项"
              "同时使用");
@@ -396,9 +433,10 @@ std::string helpText()
 {
     return R"(用法：lrc2txt [-o 目录] [--stdout] [--to 格式] [--encoding gb18030|utf-8] [-e 编码] [-r]
               [-q] [-v] [-j 数目] [--strip-word-times] [--translation 方式]
-              [--translation-file 文件] [--drop-credits] [--chinese 转换] [--max-size 字节数]
-              [--lyrics-language 语言] [--audio] [--extract-lrc] 路径...
-      lrc2txt --check [--format text|json] [-e 编码] [-r] 路径...
+              [--translation-file 文件] [--drop-credits] [--chinese 转换] [--shift 毫秒数]
+              [--apply-offset] [--fix] [--max-size 字节数] [--lyrics-language 语言] [--audio]
+              [--extract-lrc] 路径...
+      lrc2txt --check [--format text|json] [--fix] [-e 编码] [-r] 路径...
       lrc2txt --list-rules | --help | --version
 
 把 LRC 歌词文件转换成纯文本文件，与桌面程序“生成TXT”写出的文件逐字节相同：艺术家、歌曲和
@@ -440,8 +478,19 @@ std::string helpText()
                       台湾正体，并换用台湾用语，如“软件”→“軟體”）、s2hk（简体→香港繁体）、
                       t2s（繁体→简体）、tw2s（台湾正体→简体）、tw2sp（台湾正体→简体，并换用
                       大陆用语）、hk2s（香港繁体→简体）；时间标记、标签和报错不变
+  --shift 毫秒数      把每个时间推后这么多毫秒（负数为提前），如同文件中的时间标记就是这样
+                      写的，不早于 00:00（有时间早于 00:00 时，每个文件警告一次）；各行的顺序
+                      不变（同被记为 00:00 的几行按原来的时间先后），因此纯文本结果不变
+  --apply-offset      只用于 --to lrc：按播放器的做法把[offset:]并入各个时间（正数提前，
+                      不早于 00:00），并去掉[offset:]行
+  --fix               转换或检查之前，修正时间标记中显而易见的错误：百分之一秒前的冒号或逗号
+                      （[00:14:00]、[00:17,00]）、全角括号和冒号（［］：）、一位数的分钟
+                      （[0:15.00]）和括号内的空白（[ 00:19.00]）；每个文件有一行警告给出修正
+                      的个数，检查时每处修正是一条警告（fixed-tag），不再是错误；修正不了的
+                      照旧报错
   -c, --check         只检查，不写结果文件：把每个文件的错误和警告按行、列顺序写到标准输出，
-                      如“歌词.lrc:7:3: error: 说明”和“歌词.lrc:9:1: warning: 说明 [规则]”
+                      如“歌词.lrc:7:3: error: 说明”和“歌词.lrc:9:1: warning: 说明 [规则]”；
+                      --fix 能修正的错误后面注明“(可用 --fix 修正)”
   --format 格式       检查结果的格式：text（默认）或 json（一个数组，每个文件一个对象）
   --list-rules        列出检查的全部规则及其说明
   --max-size 字节数   从标准输入最多读取的字节数，以及文件在读取时最多还能增长多少

@@ -52,6 +52,9 @@ struct Options
     // --extract-lrc: each music file's embedded lyrics written as NAME.lrc instead of a result
     // (in UTF-8 unless --encoding is given); a folder's walk takes music files alone.
     bool extractLrc = false;
+    std::int64_t shift = 0; // --shift: milliseconds by which every time moves
+    bool applyOffset = false; // --apply-offset: "[offset:]" folded into the times of --to lrc
+    bool fixTags = false; // --fix: the time tags' plain mistakes repaired before the conversion
     std::uint64_t maxSize = files::defaultSizeLimit; // --max-size: standard input, growing files
     std::size_t jobs = 0; // -j N: files converted at once; 0 for one per processor
     std::vector<std::string> paths; // "-" stands for standard input

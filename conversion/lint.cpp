@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 namespace quillamy::conversion {
 
 namespace {
 
-constexpr std::array<RuleInfo, 19> ruleTable {{
+constexpr std::array<RuleInfo, 20> ruleTable {{
     {Rule::textBeforeTag, "text-before-tag", Severity::error,
      u"时间标记前有空格以外的字符：该行（或该行的其余部分）不予显示"},
     {Rule::malformedTag, "malformed-tag", Severity::error, u"时间标记格式有误：在该时间点不予显示"},
@@ -49,6 +50,8 @@ constexpr std::array<RuleInfo, 19> ruleTable {{
      u"自动识别的编码与另一种编码相差无几，文字不对时可改用那一种"},
     {Rule::mixedScript, "mixed-script", Severity::note,
      u"歌词中既有只见于简体的字，又有只见于繁体的字，可能只转换了一半（报在后出现的那种字）"},
+    {Rule::fixedTag, "fixed-tag", Severity::warning,
+     u"时间标记的常见错误已由 --fix 修正，如[00:14:00]（给出修正前后的写法）"},
 }};
 
 bool isHighSurrogate(char16_t unit)
@@ -115,17 +118,25 @@ struct TimedTextHash
 class Linter
 {
 public:
-    Linter(const Workspace &workspace, const DecodingFacts &facts, const ChineseScripts &scripts)
+    Linter(const Workspace &workspace, const DecodingFacts &facts, const ChineseScripts &scripts,
+           const RepairedFile *repaired)
         : workspace_(workspace),
           text_(workspace.text()),
           index_(text_),
           facts_(facts),
-          scripts_(scripts)
-    { }
+          scripts_(scripts),
+          repaired_(repaired)
+    {
+        // The repairs change no line, so the lines of the repaired text are those of the file;
+        // only the columns of a line with a repair differ.
+        if (repaired_ != nullptr)
+            originalIndex_.emplace(repaired_->original);
+    }
 
     std::vector<Finding> run()
     {
         problems();
+        fixedTags();
         secondsOver59();
         wordTimeTags();
         byteOrderMark();
@@ -151,20 +162,68 @@ private:
     {
         findings_.push_back({position, rule, std::move(message)});
     }
+    // A finding at `offset` of the workspace's text, placed in the file as it stands.
     void addAt(std::size_t offset, Rule rule, std::u16string message)
     {
-        add(index_.position(offset), rule, std::move(message));
+        add(repaired_ != nullptr
+                ? originalIndex_->position(originalOffset(repaired_->repairs, offset))
+                : index_.position(offset),
+            rule, std::move(message));
     }
 
     void problems()
     {
         const ProblemLog &log = workspace_.problems();
+        const std::vector<bool> fixable = fixableProblems();
         for (std::size_t k = 1; k <= log.wrongcount(); ++k) {
             const ProblemPlace &place = log.place(k);
             addAt(place.offset,
                   place.kind == ProblemKind::textBeforeTag ? Rule::textBeforeTag
                                                            : Rule::malformedTag,
                   log.message(k));
+            findings_.back().fixable = !fixable.empty() && fixable[k - 1];
+        }
+    }
+
+    // For each problem of the log, whether the repair of time tags takes it away: the repaired
+    // text, converted, has no problem of its kind at its place. Empty when nothing is repaired.
+    std::vector<bool> fixableProblems() const
+    {
+        const ProblemLog &log = workspace_.problems();
+        if (repaired_ != nullptr || log.wrongcount() == 0)
+            return {};
+        RepairedTags repairs = repairTags(text_);
+        if (repairs.repairs.empty())
+            return {};
+        Workspace fixed;
+        fixed.convert(std::move(repairs.text));
+        const auto key = [](ProblemKind kind, std::size_t offset) {
+            return std::pair {kind == ProblemKind::textBeforeTag, offset};
+        };
+        std::set<std::pair<bool, std::size_t>> left;
+        for (std::size_t k = 1; k <= fixed.problems().wrongcount(); ++k) {
+            const ProblemPlace place = fixed.problems().place(k);
+            left.insert(key(place.kind, originalOffset(repairs.repairs, place.offset)));
+        }
+        std::vector<bool> fixable(log.wrongcount());
+        for (std::size_t k = 1; k <= log.wrongcount(); ++k) {
+            const ProblemPlace place = log.place(k);
+            fixable[k - 1] = !left.contains(key(place.kind, place.offset));
+        }
+        return fixable;
+    }
+
+    // Each repair that --fix made, with the tag as it was written and as it was repaired.
+    void fixedTags()
+    {
+        if (repaired_ == nullptr)
+            return;
+        for (const TagRepair &repair : repaired_->repairs) {
+            add(originalIndex_->position(repair.offset), Rule::fixedTag,
+                u"时间标记" +
+                    std::u16string(repaired_->original.substr(repair.offset, repair.length)) +
+                    u"已修正为" +
+                    std::u16string(text_.substr(repair.fixedOffset, repair.fixedLength)));
         }
     }
 
@@ -275,8 +334,10 @@ private:
     {
         if (facts_.undecodable == 0)
             return;
-        addAt(facts_.firstUndecodable, Rule::undecodableBytes,
-              u"有" + number(facts_.undecodable) + u"处字节无法解码，已换成替换字符U+FFFD");
+        // The offset is one of the file's text as decoded, before any repair.
+        add((originalIndex_ ? *originalIndex_ : index_).position(facts_.firstUndecodable),
+            Rule::undecodableBytes,
+            u"有" + number(facts_.undecodable) + u"处字节无法解码，已换成替换字符U+FFFD");
     }
 
     // Body lines that give no line of the result and no problem, and the song's length from a
@@ -562,6 +623,8 @@ private:
     LineIndex index_;
     const DecodingFacts &facts_;
     const ChineseScripts &scripts_;
+    const RepairedFile *repaired_;
+    std::optional<LineIndex> originalIndex_; // of the file's own text, when it was repaired
     std::vector<Finding> findings_;
     std::optional<double> length_; // of the song, from its last "[length:" line
 };
@@ -625,9 +688,9 @@ std::size_t lineNumberAt(std::u16string_view text, std::size_t position)
 }
 
 std::vector<Finding> lint(const Workspace &workspace, const DecodingFacts &facts,
-                          const ChineseScripts &scripts)
+                          const ChineseScripts &scripts, const RepairedFile *repaired)
 {
-    return Linter(workspace, facts, scripts).run();
+    return Linter(workspace, facts, scripts, repaired).run();
 }
 
 } // namespace quillamy::conversion

@@ -8,6 +8,7 @@
 // keeps an offset into the workspace's text for each); this module turns those offsets into lines
 // and columns and finds the warnings in the converted workspace.
 
+#include "conversion/fixtags.h"
 #include "conversion/workspace.h"
 
 #include <cstddef>
@@ -43,6 +44,7 @@ enum class Rule {
     beyondLength,
     uncertainCodePage,
     mixedScript,
+    fixedTag,
 };
 
 struct RuleInfo
@@ -121,14 +123,28 @@ struct Finding
     Position position;
     Rule rule = Rule::malformedTag;
     std::u16string message; // for a problem of the log, its message exactly
+    // A problem that the repair of time tags (fixtags.h, --fix) would take away.
+    bool fixable = false;
+};
+
+// What the repair of time tags changed before the conversion: the text as the file holds it, and
+// the repairs made in it.
+struct RepairedFile
+{
+    std::u16string_view original;
+    std::span<const TagRepair> repairs;
 };
 
 // Every problem of the conversion in `workspace` and every warning, sorted by line and column;
 // at the same place the problems come first, in the log's order, then the warnings in the order
 // of their rules. The workspace holds the conversion of the file's text by `convert`, with its word
 // times kept.
-// `scripts` are the characters of the mixed-script rule.
+// `scripts` are the characters of the mixed-script rule. The problems that the repair of time
+// tags would take away are marked fixable. With `repaired`, the workspace holds the conversion of
+// the repaired text instead: each repair is told as a warning of its own, and every finding stands
+// at its place in the text as the file holds it.
 [[nodiscard]] std::vector<Finding> lint(const Workspace &workspace, const DecodingFacts &facts,
-                                        const ChineseScripts &scripts = {});
+                                        const ChineseScripts &scripts = {},
+                                        const RepairedFile *repaired = nullptr);
 
 } // namespace quillamy::conversion

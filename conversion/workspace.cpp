@@ -50,6 +50,7 @@ void Workspace::resetall()
     entries_.clear();
     roles_.clear();
     log_.clear();
+    timeShift_ = 0;
 }
 
 } // namespace quillamy::conversion

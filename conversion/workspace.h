@@ -180,6 +180,15 @@ public:
     void shapeTranslations(Translations translations);
     // Takes the credit lines at the start of the timeline out of it.
     void dropCredits();
+    // Moves every time of the timeline by `milliseconds` (shift.cpp), none below zero, as if
+    // every tag of the file had been written that much later (earlier for a negative shift).
+    // The timeline keeps its order: entries that the clamp brings to zero keep the order of
+    // their times. Gives how many times were clamped.
+    std::size_t shiftTimes(std::int64_t milliseconds);
+    // What shiftTimes moved the timeline by, 0 when it did not run.
+    [[nodiscard]] std::int64_t timeShift() const { return timeShift_; }
+    // The time of a tag at `seconds` once the timeline is moved by `milliseconds`.
+    [[nodiscard]] static double shiftedTime(double seconds, std::int64_t milliseconds);
     // The timeline entries, from the first on, that are credits at the start of the timeline: a
     // run of entries each of which is a credit or blank, the first entry (the song's title, as
     // services write it) being allowed to be neither.
@@ -285,6 +294,7 @@ private:
     std::vector<LineRole> roles_;
     ProblemLog log_;
     Parallelism parallelism_;
+    std::int64_t timeShift_ = 0; // milliseconds, set by shiftTimes only
 };
 
 } // namespace quillamy::conversion

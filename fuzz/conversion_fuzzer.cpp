@@ -5,6 +5,7 @@
 // conversion (conversionmodel.h), and against invariants that any conversion must keep. A
 // difference aborts, so the fuzzer reports it as a crash.
 
+#include "conversion/fixtags.h"
 #include "conversion/lint.h"
 #include "conversion/workspace.h"
 #include "fuzz/conversionmodel.h"
@@ -118,6 +119,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             require(shaped.entries()[k - 1].entrytime <= shaped.entries()[k].entrytime,
                     "translation modes keep the timeline's order");
     }
+
+    // The repair of time tags changes tags only: the same lines and header block, nothing left to
+    // repair, each repair mapped back to the tag it replaced, and no line of the timeline lost.
+    const conversion::RepairedTags repaired = conversion::repairTags(decoded.text);
+    if (!repaired.repairs.empty()) {
+        require(conversion::LineIndex(repaired.text).lineCount() == lineCount,
+                "the repair keeps the lines");
+        require(conversion::repairTags(repaired.text).repairs.empty(),
+                "a repaired text needs no repair");
+        for (const conversion::TagRepair &repair : repaired.repairs) {
+            require(conversion::repairedTag(
+                        std::u16string_view(decoded.text).substr(repair.offset, repair.length)) ==
+                        repaired.text.substr(repair.fixedOffset, repair.fixedLength),
+                    "a repair writes the tag that was meant");
+            require(conversion::originalOffset(repaired.repairs, repair.fixedOffset) ==
+                        repair.offset,
+                    "a repair maps back to its tag");
+        }
+        conversion::Workspace fixed;
+        road::convert(fixed, decoded.text, {.fixTags = true});
+        require(fixed.txthead() == workspace.txthead(), "the repair keeps the header block");
+        require(fixed.entries().size() >= entries.size(), "the repair loses no line");
+    } else {
+        conversion::Workspace fixed;
+        road::convert(fixed, decoded.text, {.fixTags = true});
+        require(fixed.txtall() == txtall, "nothing to repair gives the result of today");
+    }
+
+    // A shift moves the times and keeps the lines and their order, so the text stays as it was.
+    constexpr std::int64_t shift = -1500;
+    conversion::Workspace shifted;
+    road::convert(shifted, decoded.text, {.shift = shift});
+    require(shifted.txtall() == txtall, "a shift keeps the text result");
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        require(shifted.entries()[k].entrytime ==
+                    conversion::Workspace::shiftedTime(entries[k].entrytime, shift),
+                "a shift moves every time alike");
 
     // The result file in both encodings holds the result text and one more line end, nothing lost.
     const std::u16string expected = encodable(txtall + u"\r\n");

@@ -1,7 +1,9 @@
 #include "road/cleanlrc.h"
 
 #include "conversion/rules.h"
+#include "road/subtitles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -9,22 +11,49 @@ namespace quillamy::road {
 
 namespace {
 
+std::u16string digits(std::int64_t value, std::size_t width)
+{
+    std::u16string text = conversion::decimal(static_cast<std::uint64_t>(value));
+    while (text.size() < width)
+        text.insert(text.begin(), u'0');
+    return text;
+}
+
+// The fewest decimals that hold the milliseconds of a time.
+std::size_t decimalsOf(std::int64_t milliseconds)
+{
+    const std::int64_t rest = milliseconds % 1000;
+    return rest == 0 ? 0 : (rest % 100 == 0 ? 1 : (rest % 10 == 0 ? 2 : 3));
+}
+
+// "[mm:ss]", or "[mm:ss." and `decimals` digits and "]"; the dot also without decimals when
+// `dot` asks for it, as "[mm:ss.]" has one.
+std::u16string tagText(std::int64_t milliseconds, std::size_t decimals, bool dot)
+{
+    std::u16string tag =
+        u"[" + digits(milliseconds / 60000, 2) + u":" + digits(milliseconds / 1000 % 60, 2);
+    if (decimals > 0 || dot)
+        tag += u".";
+    constexpr std::int64_t scales[] = {1000, 100, 10, 1};
+    if (decimals > 0)
+        tag += digits(milliseconds % 1000 / scales[decimals], decimals);
+    return tag + u"]";
+}
+
 // "[mm:ss.xx]" for a time that no tag of its line gives, such as that of an untimed
 // translation, with thousandths where hundredths would lose some.
-std::u16string tagFor(double seconds)
+std::u16string tagFor(std::int64_t milliseconds)
 {
-    const auto milliseconds = static_cast<std::int64_t>(std::llround(seconds * 1000));
-    const auto digits = [](std::int64_t value, int width) {
-        std::u16string text = conversion::decimal(static_cast<std::uint64_t>(value));
-        while (text.size() < static_cast<std::size_t>(width))
-            text.insert(text.begin(), u'0');
-        return text;
-    };
-    std::u16string tag =
-        u"[" + digits(milliseconds / 60000, 2) + u":" + digits(milliseconds / 1000 % 60, 2) + u".";
-    const std::int64_t rest = milliseconds % 1000;
-    tag += rest % 10 == 0 ? digits(rest / 10, 2) : digits(rest, 3);
-    return tag + u"]";
+    return tagText(milliseconds, std::max<std::size_t>(2, decimalsOf(milliseconds)), true);
+}
+
+// A tag for the time `milliseconds` in the precision of the tag `like`, or finer where that
+// cannot hold the time.
+std::u16string tagLike(std::u16string_view like, std::int64_t milliseconds)
+{
+    // A valid tag has 7 to 11 characters: "[mm:ss]", and from 8 on a dot and 0 to 3 decimals.
+    const std::size_t decimals = like.size() >= 8 ? like.size() - 8 : 0;
+    return tagText(milliseconds, std::max(decimals, decimalsOf(milliseconds)), like.size() >= 8);
 }
 
 } // namespace
@@ -42,25 +71,40 @@ bool isHeaderTag(std::u16string_view line)
     return k > 1 && k < line.size() && line[k] == u':' && line.find(u']') == line.size() - 1;
 }
 
-std::u16string cleanLrcText(const conversion::Workspace &workspace)
+std::u16string cleanLrcText(const conversion::Workspace &workspace, bool applyOffset)
 {
     std::u16string text;
+    constexpr std::u16string_view offsetLabel = u"[offset:";
     // The header tags stand in the original text, before what the shaping wrote behind it.
     conversion::forLines(workspace.text(), [&](std::u16string_view line) {
-        if (isHeaderTag(line))
+        if (isHeaderTag(line) && !(applyOffset && line.starts_with(offsetLabel)))
             text.append(line).append(u"\r\n");
     });
+    const std::int64_t shift = workspace.timeShift();
+    const std::int64_t offset = applyOffset ? offsetOf(workspace.text()).value_or(0) : 0;
     for (const conversion::TimelineEntry &entry : workspace.entries()) {
         const conversion::StoredLine &line = workspace.storedLines()[entry.line];
-        std::u16string tag;
+        // The tag that gave the entry: the first valid one of its line at the entry's time, which
+        // the shift moved as it moved the entry.
+        const conversion::TimeTag *given = nullptr;
         for (const conversion::TimeTag &candidate : workspace.tags(line)) {
-            if (!candidate.tagbad && candidate.tagtime == entry.entrytime) {
-                tag = workspace.tagtext(candidate);
+            const double time = shift == 0
+                ? candidate.tagtime
+                : conversion::Workspace::shiftedTime(candidate.tagtime, shift);
+            if (!candidate.tagbad && time == entry.entrytime) {
+                given = &candidate;
                 break;
             }
         }
-        if (tag.empty())
-            tag = tagFor(entry.entrytime);
+        std::u16string tag;
+        if (given != nullptr && shift == 0 && offset == 0) {
+            tag = workspace.tagtext(*given);
+        } else {
+            const std::int64_t milliseconds =
+                std::max<std::int64_t>(0, std::llround(entry.entrytime * 1000) - offset);
+            tag = given != nullptr ? tagLike(workspace.tagtext(*given), milliseconds)
+                                   : tagFor(milliseconds);
+        }
         text.append(tag).append(workspace.entrytext(entry)).append(u"\r\n");
     }
     return text;

@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace quillamy::road {
 
@@ -28,10 +30,27 @@ std::string jsonText(const conversion::Workspace &workspace)
         tags.push_back({{"name", utf8(line.substr(1, colon - 1))},
                         {"value", utf8(line.substr(colon + 1, line.size() - colon - 2))}});
     });
-    Json lines = Json::array();
-    for (const conversion::TimelineEntry &entry : workspace.entries())
-        lines.push_back({{"time", static_cast<std::int64_t>(std::llround(entry.entrytime * 1000))},
-                         {"text", utf8(workspace.entrytext(entry))}});
+    const auto dumped = [](const Json &value) {
+        return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    };
+    // The lines are written as the object's writer would write them, without a value of the
+    // library's for each: a large file has hundreds of thousands. A line sung under many tags
+    // is escaped once.
+    std::string lines = "[";
+    std::vector<std::string> texts(workspace.storedLines().size());
+    for (const conversion::TimelineEntry &entry : workspace.entries()) {
+        std::string &text = texts[entry.line];
+        if (text.empty())
+            text = dumped(Json(utf8(workspace.entrytext(entry))));
+        if (lines.size() > 1)
+            lines += ',';
+        lines.append("{\"time\":")
+            .append(std::to_string(std::llround(entry.entrytime * 1000)))
+            .append(",\"text\":")
+            .append(text)
+            .append("}");
+    }
+    lines += ']';
     Json problems = Json::array();
     const conversion::ProblemLog &log = workspace.problems();
     if (log.wrongcount() > 0) {
@@ -43,8 +62,8 @@ std::string jsonText(const conversion::Workspace &workspace)
                                 {"message", utf8(log.message(k))}});
         }
     }
-    const Json document = {{"tags", tags}, {"lines", lines}, {"problems", problems}};
-    return document.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    return "{\"tags\":" + dumped(tags) + ",\"lines\":" + lines +
+        ",\"problems\":" + dumped(problems) + "}\n";
 }
 
 } // namespace quillamy::road

@@ -19,7 +19,8 @@ files::Outcome<void> write(const conversion::Workspace &workspace, const Writing
     case Format::vtt:
         return sink(files::encodeText(vttText(workspace), files::Encoding::utf8));
     case Format::lrc:
-        return sink(files::encodeText(cleanLrcText(workspace), writing.encoding));
+        return sink(
+            files::encodeText(cleanLrcText(workspace, writing.applyOffset), writing.encoding));
     case Format::json:
         return sink(jsonText(workspace));
     }

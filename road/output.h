@@ -35,6 +35,9 @@ struct Writing
 {
     Format format = Format::txt;
     files::Encoding encoding = files::Encoding::gb18030;
+    // For the clean LRC only: "[offset:]" folded into the times, as players apply it, and its
+    // line left out.
+    bool applyOffset = false;
 };
 
 using output::ByteSink;

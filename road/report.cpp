@@ -36,7 +36,8 @@ void forProblemLines(const conversion::ProblemLog &problems, std::size_t pieceSi
 }
 
 std::vector<conversion::Finding> findings(const conversion::Workspace &workspace,
-                                          const files::DecodedText &lyric)
+                                          const files::DecodedText &lyric,
+                                          const conversion::RepairedFile *repaired)
 {
     // Code pages' names are ASCII.
     const auto wide = [](std::string_view name) {
@@ -47,7 +48,7 @@ std::vector<conversion::Finding> findings(const conversion::Workspace &workspace
         {lyric.byteOrderMark, lyric.undecodable, lyric.firstUndecodable,
          lyric.alternative ? wide(files::displayName(lyric.encoding)) : std::u16string(),
          lyric.alternative ? wide(files::displayName(*lyric.alternative)) : std::u16string()},
-        chineseScripts());
+        chineseScripts(), repaired);
 }
 
 } // namespace quillamy::road

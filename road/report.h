@@ -38,7 +38,11 @@ void forProblemLines(const conversion::ProblemLog &problems, std::size_t pieceSi
 // What the check finds in a file: its problems and the warnings of the check's rules. The
 // workspace holds the conversion of the file's text with its word times kept, as the check
 // reports the text as it stands in the file.
-[[nodiscard]] std::vector<conversion::Finding> findings(const conversion::Workspace &workspace,
-                                                        const files::DecodedText &lyric);
+// With `repaired`, the workspace holds the conversion of the text that the repair of time tags
+// made of the file's: the repairs are told among the findings, and every finding stands at its
+// place in the file.
+[[nodiscard]] std::vector<conversion::Finding>
+findings(const conversion::Workspace &workspace, const files::DecodedText &lyric,
+         const conversion::RepairedFile *repaired = nullptr);
 
 } // namespace quillamy::road

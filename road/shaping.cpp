@@ -1,19 +1,40 @@
 #include "road/shaping.h"
 
+#include "conversion/fixtags.h"
+#include "conversion/lint.h"
+
 #include <utility>
 
 namespace quillamy::road {
 
-void convert(conversion::Workspace &workspace, std::u16string text, const Shaping &shaping)
+ShapingNotes convert(conversion::Workspace &workspace, std::u16string text, const Shaping &shaping)
 {
+    ShapingNotes notes;
+    // Before the text of a translation file joins it, so that only the lyric file's own tags are
+    // repaired and every repair stands in its text.
+    if (shaping.fixTags) {
+        conversion::RepairedTags repaired = conversion::repairTags(text);
+        if (!repaired.repairs.empty()) {
+            const conversion::TagRepair &first = repaired.repairs.front();
+            notes.repairedTags = repaired.repairs.size();
+            notes.firstWritten = text.substr(first.offset, first.length);
+            notes.firstRepaired = repaired.text.substr(first.fixedOffset, first.fixedLength);
+            notes.firstRepairLine = conversion::lineNumberAt(text, first.offset);
+            text = std::move(repaired.text);
+        }
+    }
     const conversion::Steps steps {.wordTimes = shaping.wordTimes,
                                    .translations = shaping.translations,
                                    .dropCredits = shaping.dropCredits};
     if (!shaping.translationFile.empty() && shaping.translations != conversion::Translations::keep)
         text = withTranslationFile(std::move(text), shaping.translationFile);
     workspace.convert(std::move(text), steps);
+    // After the translations are chosen, whose lines of one time the clamp must not join.
+    if (shaping.shift != 0)
+        notes.clampedTimes = workspace.shiftTimes(shaping.shift);
     if (shaping.chinese)
         shaping.chinese->shape(workspace);
+    return notes;
 }
 
 std::u16string withTranslationFile(std::u16string text, std::u16string_view translationFile)

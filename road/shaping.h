@@ -10,6 +10,8 @@
 #include "conversion/workspace.h"
 #include "road/chinese.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +20,9 @@ namespace quillamy::road {
 
 struct Shaping
 {
+    // Whether the time tags that were plainly meant and written wrong are repaired before the
+    // conversion (conversion/fixtags.h), so that they give lines instead of problems.
+    bool fixTags = false;
     // Whether the word times of enhanced LRC stay in the lyric text.
     conversion::WordTimes wordTimes = conversion::WordTimes::keep;
     // Which lines of a bilingual file the result holds: originals, translations or both. `keep`
@@ -32,11 +37,28 @@ struct Shaping
     // The Chinese script or regional vocabulary that the lyric text and the header values are
     // converted into; none to leave them as they are.
     std::shared_ptr<const ChineseConversion> chinese {};
+    // Milliseconds by which every time of the timeline moves (later for a positive shift), none
+    // below zero; 0 leaves the times as the tags give them. The order of the lines stays.
+    std::int64_t shift = 0;
+};
+
+// What the shaping steps did that a program may want to tell.
+struct ShapingNotes
+{
+    // The times that the shift would have taken below zero, and that stand at zero instead.
+    std::size_t clampedTimes = 0;
+    // The tags that the repair of time tags repaired, and the first of them as it was written and
+    // as it was repaired, with the line of the file where it stands (counted from 1).
+    std::size_t repairedTags = 0;
+    std::u16string firstWritten;
+    std::u16string firstRepaired;
+    std::size_t firstRepairLine = 0;
 };
 
 // Converts `text` in `workspace` and shapes it as `shaping` asks; the workspace's earlier work is
 // gone. Converting the same text twice gives the same result twice.
-void convert(conversion::Workspace &workspace, std::u16string text, const Shaping &shaping = {});
+ShapingNotes convert(conversion::Workspace &workspace, std::u16string text,
+                     const Shaping &shaping = {});
 
 // `text` with the timed lines of the lyric file `translationFile` behind it, each with its valid
 // time tags as they stand and a "[tr:" mark that is never cut off as a tag: the text that a

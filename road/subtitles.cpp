@@ -168,13 +168,16 @@ std::u16string vttEscaped(std::u16string_view line)
 std::u16string srtText(const conversion::Workspace &workspace)
 {
     std::u16string text;
+    // About the size of the text result and the times of each line: one growth or two.
+    text.reserve(workspace.txtallSize() + workspace.entries().size() * 40);
     std::uint64_t number = 0;
     for (const Cue &cue : cues(workspace)) {
-        text += conversion::decimal(++number) + u"\r\n";
-        text += clock(cue.start, u',') + u" --> " + clock(cue.end, u',') + u"\r\n";
+        text.append(conversion::decimal(++number)).append(u"\r\n");
+        text.append(clock(cue.start, u',')).append(u" --> ").append(clock(cue.end, u','));
+        text.append(u"\r\n");
         for (const std::u16string_view line : cue.lines)
             text.append(line).append(u"\r\n");
-        text += u"\r\n";
+        text.append(u"\r\n");
     }
     return text;
 }
@@ -182,8 +185,10 @@ std::u16string srtText(const conversion::Workspace &workspace)
 std::u16string vttText(const conversion::Workspace &workspace)
 {
     std::u16string text = u"WEBVTT\r\n\r\n";
+    text.reserve(workspace.txtallSize() + workspace.entries().size() * 40);
     for (const Cue &cue : cues(workspace)) {
-        text += clock(cue.start, u'.') + u" --> " + clock(cue.end, u'.') + u"\r\n";
+        text.append(clock(cue.start, u'.')).append(u" --> ").append(clock(cue.end, u'.'));
+        text.append(u"\r\n");
         for (const std::u16string_view line : cue.lines)
             text += vttEscaped(line) + u"\r\n";
         text += u"\r\n";

@@ -68,6 +68,8 @@ protected:
                     std::to_string(problem.at("column").get<int>()) + ": " +
                     problem.at("severity").get<std::string>() + ": " +
                     problem.at("message").get<std::string>();
+                if (problem.value("fixable", false))
+                    line += " (可用 --fix 修正)";
                 if (problem.at("severity") == "warning")
                     line += " [" + problem.at("rule").get<std::string>() + "]";
                 lines.push_back(line);
@@ -289,6 +291,24 @@ INSTANTIATE_TEST_SUITE_P(
              "[beyond-length]"}}),
     [](const ::testing::TestParamInfo<CheckCase> &row) { return std::string(row.param.name); });
 
+// The problems that --fix would take away are marked; the others, and the warnings, are not.
+INSTANTIATE_TEST_SUITE_P(
+    Repairs, CheckedFile,
+    ::testing::Values(
+        CheckCase {"FixableTags",
+                   "[00:01.00]a\n[00:14:00]b\n[xx:yy]c\n x[00:03.00]d\n"
+                   "［00:04.00］[00:05.00]e一二三\n",
+                   "utf-8",
+                   {"2:1: error: " + malformed(2, 1, "[00:14:00]") + " (可用 --fix 修正)",
+                    "3:1: error: " + malformed(3, 1, "[xx:yy]"), "4:2: error: " + beforeTag(4),
+                    "5:1: error: " + beforeTag(5) + " (可用 --fix 修正)"}},
+        CheckCase {"FixableAmongOthersOnALine",
+                   "[0x:00][0:02.00][00:03.00]lyric text\n",
+                   "utf-8",
+                   {"1:1: error: " + malformed(1, 1, "[0x:00]"),
+                    "1:8: error: " + malformed(1, 2, "[0:02.00]") + " (可用 --fix 修正)"}}),
+    [](const ::testing::TestParamInfo<CheckCase> &row) { return std::string(row.param.name); });
+
 // Several files: the exit status, the unreadable ones told on standard error, the summary.
 
 constexpr std::string_view cleanLyric = "[00:01.00]a\n";
@@ -424,12 +444,12 @@ TEST_F(Lrc2txtCheck, listsEveryRuleAndTheReadmeNamesThemAll)
         EXPECT_NE(readme.find("`" + id + "`"), std::string::npos) << id;
     }
     EXPECT_EQ(ids,
-              (std::set<std::string> {"text-before-tag", "malformed-tag", "seconds-over-59",
-                                      "word-time-tags", "byte-order-mark", "duplicate-line",
-                                      "offset-ignored", "undecodable-bytes", "mixed-line-ends",
-                                      "untimed-line", "fullwidth-tag", "translation-tag",
-                                      "credit-line", "time-order", "mixed-precision", "zero-time",
-                                      "beyond-length", "uncertain-code-page", "mixed-script"}));
+              (std::set<std::string> {
+                  "text-before-tag", "malformed-tag",       "seconds-over-59", "word-time-tags",
+                  "byte-order-mark", "duplicate-line",      "offset-ignored",  "undecodable-bytes",
+                  "mixed-line-ends", "untimed-line",        "fullwidth-tag",   "translation-tag",
+                  "credit-line",     "time-order",          "mixed-precision", "zero-time",
+                  "beyond-length",   "uncertain-code-page", "mixed-script",    "fixed-tag"}));
 }
 
 // --strip-word-times: the word times leave the lyric text of the result, nothing else changes.

@@ -74,6 +74,9 @@ TEST_P(OptionParsing, givesTheOptionsOrTheFirstMistake)
     EXPECT_EQ(parsed->lyricsLanguage, row.options.lyricsLanguage);
     EXPECT_EQ(parsed->audio, row.options.audio);
     EXPECT_EQ(parsed->extractLrc, row.options.extractLrc);
+    EXPECT_EQ(parsed->shift, row.options.shift);
+    EXPECT_EQ(parsed->applyOffset, row.options.applyOffset);
+    EXPECT_EQ(parsed->fixTags, row.options.fixTags);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,7 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase {
             "extractLrcWithChinese", {"--chinese", "s2t", "--extract-lrc", "a"}, {}, "不转换"},
         OptionCase {
-            "extractLrcWithWordTimes", {"--strip-word-times", "--extract-lrc", "a"}, {}, "不转换"}),
+            "extractLrcWithWordTimes", {"--strip-word-times", "--extract-lrc", "a"}, {}, "不转换"},
+        OptionCase {"extractLrcWithShift", {"--extract-lrc", "--shift", "-300", "a"}, {}, "不转换"},
+        OptionCase {"extractLrcWithFix", {"--fix", "--extract-lrc", "a"}, {}, "不转换"}),
     [](const ::testing::TestParamInfo<OptionCase> &row) { return std::string(row.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -375,6 +380,56 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "不能与“--translation-file”同时使用"},
         OptionCase {"translationFileWithoutName", {"a", "--translation-file"}, {}, "缺少译文文件"}),
+    [](const ::testing::TestParamInfo<OptionCase> &row) { return std::string(row.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    TimeCommandLines, OptionParsing,
+    ::testing::Values(
+        OptionCase {"shiftLaterApart",
+                    {"--shift", "+250", "a"},
+                    with(convert({"a"}), [](cli::Options &o) { o.shift = 250; }),
+                    {}},
+        OptionCase {"shiftEarlierTakesTheNextArgumentThoughItStartsWithAMinus",
+                    {"--shift", "-1500", "a"},
+                    with(convert({"a"}), [](cli::Options &o) { o.shift = -1500; }),
+                    {}},
+        OptionCase {"shiftJoinedWithoutSign",
+                    {"--shift=999999999", "a"},
+                    with(convert({"a"}), [](cli::Options &o) { o.shift = 999999999; }),
+                    {}},
+        OptionCase {
+            "shiftOfTenDigits", {"--shift", "-1000000000", "a"}, {}, "毫秒数“-1000000000”无效"},
+        OptionCase {"shiftNotANumber", {"--shift=1.5", "a"}, {}, "毫秒数“1.5”无效"},
+        OptionCase {"shiftOfASignAlone", {"--shift", "-", "a"}, {}, "毫秒数“-”无效"},
+        OptionCase {"shiftWithoutValue", {"a", "--shift"}, {}, "缺少毫秒数"},
+        OptionCase {"shiftWithCheck", {"--check", "--shift", "10", "a"}, {}, "不能与“--shift”"},
+        OptionCase {"applyOffsetToLrc",
+                    {"--apply-offset", "--to", "lrc", "a"},
+                    with(convert({"a"}),
+                         [](cli::Options &o) {
+                             o.applyOffset = true;
+                             o.to = road::Format::lrc;
+                         }),
+                    {}},
+        OptionCase {"applyOffsetToTheDefaultText", {"--apply-offset", "a"}, {}, "只用于“--to lrc”"},
+        OptionCase {
+            "applyOffsetToSubtitles", {"--to=srt", "--apply-offset", "a"}, {}, "只用于“--to lrc”"},
+        OptionCase {"fix",
+                    {"--fix", "--to", "json", "a"},
+                    with(convert({"a"}),
+                         [](cli::Options &o) {
+                             o.fixTags = true;
+                             o.to = road::Format::json;
+                         }),
+                    {}},
+        OptionCase {"fixWithCheck",
+                    {"-c", "--fix", "a"},
+                    with(convert({"a"}),
+                         [](cli::Options &o) {
+                             o.fixTags = true;
+                             o.check = true;
+                         }),
+                    {}}),
     [](const ::testing::TestParamInfo<OptionCase> &row) { return std::string(row.param.name); });
 
 TEST(OptionText, versionNamesTheProgramAndItsVersion)

@@ -42,9 +42,9 @@ offers()
     fi
 }
 
-offers '--audio --check --chinese= --drop-credits --encoding= --extract-lrc --format= --help --input-encoding= --list-rules --lyrics-language= --max-size= --stdout --strip-word-times --to= --translation-file= --translation= --version' --
+offers '--apply-offset --audio --check --chinese= --drop-credits --encoding= --extract-lrc --fix --format= --help --input-encoding= --list-rules --lyrics-language= --max-size= --shift= --stdout --strip-word-times --to= --translation-file= --translation= --version' --
 offers '--encoding=' --enc
-offers '--audio --check --chinese= --drop-credits --encoding= --extract-lrc --format= --help --input-encoding= --list-rules --lyrics-language= --max-size= --stdout --strip-word-times --to= --translation-file= --translation= --version -c -e -h -j -o -q -r -v' -r -
+offers '--apply-offset --audio --check --chinese= --drop-credits --encoding= --extract-lrc --fix --format= --help --input-encoding= --list-rules --lyrics-language= --max-size= --shift= --stdout --strip-word-times --to= --translation-file= --translation= --version -c -e -h -j -o -q -r -v' -r -
 offers '--lyrics-language=' --lyr
 offers 'chi' --lyrics-language c
 offers 'en eng' --lyrics-language=e
@@ -56,6 +56,7 @@ offers 'json text' --format ''
 offers 'json lrc srt txt vtt' --to ''
 offers 'vtt' --to=v
 offers '' --max-size ''
+offers '' --shift ''
 offers 'gb18030 utf-8' --encoding ''
 offers 'both keep original translation' --translation ''
 offers 'translation' --translation=t

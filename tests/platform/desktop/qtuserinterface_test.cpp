@@ -317,6 +317,58 @@ private slots:
                  QByteArray::fromStdString(proposed.native()));
     }
 
+    void theSaveDialogOffersTypesAndTheNameTakesTheChosenOnesExtension()
+    {
+        const QStringList types {QStringLiteral("纯文本 (*.txt)"),
+                                 QStringLiteral("SRT 字幕 (*.srt)"),
+                                 QStringLiteral("JSON (*.json)")};
+        const QString proposed = QDir(directory.path()).filePath(QStringLiteral("song.txt"));
+        const QString subtitles = QDir(directory.path()).filePath(QStringLiteral("song.srt"));
+        using Answer = std::optional<quillamy::desktop::SaveAnswer>;
+
+        QStringList offered;
+        QString chosenAtStart;
+        QStringList shown;
+        whenOpen<QFileDialog>([&](QFileDialog *dialog) {
+            offered = dialog->nameFilters();
+            chosenAtStart = dialog->selectedNameFilter();
+            dialog->selectNameFilter(types[1]);
+            shown = dialog->selectedFiles();
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QCOMPARE(ui.askSaveFileOfType(nullptr, filesystemPath(proposed), types),
+                 Answer({filesystemPath(subtitles), 1}));
+        QCOMPARE(offered, types);
+        QCOMPARE(chosenAtStart, types.front());
+        QCOMPARE(shown, QStringList {subtitles});
+
+        // Another extension typed becomes the chosen type's too; a name typed without one stays
+        // so, whatever the type; a confirmation without a change gives the first type, and a
+        // cancel nothing.
+        const QString own = QDir(directory.path()).filePath(QStringLiteral("song.text"));
+        whenOpen<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->selectFile(own);
+            dialog->selectNameFilter(types[2]);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QCOMPARE(ui.askSaveFileOfType(nullptr, filesystemPath(proposed), types),
+                 Answer({filesystemPath(directory.path()) / "song.json", 2}));
+        const QString bare = QDir(directory.path()).filePath(QStringLiteral("song"));
+        whenOpen<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->selectFile(bare);
+            dialog->selectNameFilter(types[2]);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QCOMPARE(ui.askSaveFileOfType(nullptr, filesystemPath(proposed), types),
+                 Answer({filesystemPath(bare), 2}));
+        whenOpen<QFileDialog>(
+            [](QFileDialog *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+        QCOMPARE(ui.askSaveFileOfType(nullptr, filesystemPath(proposed), types),
+                 Answer({filesystemPath(proposed), 0}));
+        whenOpen<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+        QCOMPARE(ui.askSaveFileOfType(nullptr, filesystemPath(proposed), types), std::nullopt);
+    }
+
     void dialogsSpeakChinese()
     {
         QObject owner;

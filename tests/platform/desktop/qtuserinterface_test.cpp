@@ -13,7 +13,9 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 
 #include <functional>
@@ -188,6 +190,65 @@ private slots:
         QCOMPARE(date.at(0),
                  quillamy::desktop::chineseLocale().toString(modified, QLocale::ShortFormat));
         QVERIFY2(date.at(0).contains(u'/'), qPrintable(date.at(0)));
+    }
+
+    void theFileDialogsColumnsShowWhatTheyHoldWhole_data()
+    {
+        QTest::addColumn<int>("dialog");
+        QTest::newRow("open") << 0;
+        QTest::newRow("save") << 1;
+        QTest::newRow("folder") << 2;
+    }
+
+    void theFileDialogsColumnsShowWhatTheyHoldWhole()
+    {
+        QFETCH(int, dialog);
+        // Qt's file dialogs keep their columns in the user's settings of Qt, which an earlier
+        // dialog may have left: these start from none.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           directory.filePath(QStringLiteral("columns-%1").arg(dialog)));
+        QObject owner;
+        QVERIFY(quillamy::desktop::installQtTranslation(&owner));
+        const QString folder = directory.filePath(QStringLiteral("columns"));
+        quillamy::test::writeLyric(directory, QStringLiteral("columns/song.lrc"),
+                                   QByteArray(1234567, 'a'));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+        // Each of the size, type and date columns is at least as wide as the widest text it shows.
+        QStringList cut;
+        bool shown = false;
+        whenOpen<QFileDialog>([&](QFileDialog *open) {
+            auto *view = open->findChild<QTreeView *>(QStringLiteral("treeView"));
+            // What the widest text of a column needs, as the view itself measures it.
+            const auto needs = [&](int column) {
+                return static_cast<const QAbstractItemView *>(view)->sizeHintForColumn(column);
+            };
+            const auto fits = [&] {
+                cut.clear();
+                for (const int column : {1, 2, 3}) {
+                    if (view->columnWidth(column) < needs(column))
+                        cut << QStringLiteral("%1: %2 < %3")
+                                   .arg(column)
+                                   .arg(view->columnWidth(column))
+                                   .arg(needs(column));
+                }
+                return cut.isEmpty();
+            };
+            shown =
+                view != nullptr && QTest::qWaitFor([&] {
+                    return view->model()->rowCount(view->rootIndex()) >= (dialog == 0 ? 2 : 1) &&
+                        needs(3) > 0 && fits();
+                });
+            open->reject();
+        });
+        const std::filesystem::path start = filesystemPath(folder);
+        if (dialog == 0)
+            (void)ui.askOpenFile(nullptr, start, quillamy::windows::lyricFilters());
+        else if (dialog == 1)
+            (void)ui.askSaveFileOfType(nullptr, start / "song.txt",
+                                       {QStringLiteral("纯文本 (*.txt)")});
+        else
+            (void)ui.askDirectory(nullptr, start);
+        QVERIFY2(shown, qPrintable(cut.join(QStringLiteral(", "))));
     }
 
     void theOpenDialogStartsInTheFolderItIsGiven()

@@ -1,6 +1,7 @@
 #include "windows/buttonface.h"
 
 #include "windows/colours.h"
+#include "windows/framestyle.h"
 
 #include <QPushButton>
 
@@ -34,6 +35,10 @@ void setFace(QPushButton *button, QColor colour)
     // application's rather than its window's: the button keeps the one it shows as its own.
     if (!button->testAttribute(Qt::WA_SetFont))
         button->setFont(button->font());
+    // The first face gives the button the style beneath its style sheet that keeps the face's
+    // colour while the keyboard's focus is on it.
+    if (button->styleSheet().isEmpty())
+        keepFaceWhenFocused(button);
     button->setStyleSheet(sheet);
 }
 

@@ -156,7 +156,10 @@ QString codePageName(files::Encoding encoding)
 
 QStringList lyricFilters()
 {
-    return {QStringLiteral("lyric歌词文件 (*.lrc)"), QStringLiteral("所有文件 (*)")};
+    return {QStringLiteral("lyric歌词文件 (*.lrc)"),
+            QStringLiteral("音乐文件中的歌词 (*.mp3 *.flac *.ogg *.oga *.opus *.m4a *.mp4 *.wma "
+                           "*.ape *.wv)"),
+            QStringLiteral("所有文件 (*)")};
 }
 
 QString makerPage()
@@ -374,6 +377,12 @@ void Form1::loadLyric(const std::filesystem::path &path)
     if (!guarded(QStringLiteral("无法加载歌词文件“%1”").arg(desktop::qtPath(path)), [this] {
             const files::Outcome<Preview> preview = document_.read();
             if (!preview) {
+                // A music file without lyrics, or one too damaged to show its tags, is a failed
+                // load: there is nothing to convert, in any code page.
+                if (document_.music()) {
+                    command2_->setEnabled(false);
+                    encodingMenu_->setEnabled(false);
+                }
                 tell(unreadableLyric(document_.lrcpath(), preview.error()));
                 return;
             }
@@ -391,6 +400,15 @@ void Form1::loadLyric(const std::filesystem::path &path)
 void Form1::showLyric(const Preview &preview)
 {
     text1_->setText(desktop::qtText(preview.text));
+    if (!preview.origin.empty()) {
+        // The lyrics of a music file come from its tags as Unicode: another code page would read
+        // nothing else, so the menu has nothing to offer.
+        text1_->setToolTip(
+            QStringLiteral("来自 %1").arg(desktop::qtText(std::string_view(preview.origin))));
+        markCloseCodePage(std::nullopt);
+        encodingMenu_->setEnabled(false);
+        return;
+    }
     const QString codePage = desktop::qtText(std::string_view(preview.codePage));
     text1_->setToolTip(preview.chosen ? QStringLiteral("编码：%1").arg(codePage)
                                       : QStringLiteral("编码：%1（自动识别）").arg(codePage));

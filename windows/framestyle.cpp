@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QStyleOption>
 
 #include <algorithm>
@@ -33,7 +34,28 @@ public:
     }
 };
 
+class FaceStyle : public QProxyStyle
+{
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        // Fusion shows the keyboard's focus by a translucent wash of its highlight over the whole
+        // button; the style sheet's black frame shows it instead.
+        if (element == PE_FrameFocusRect)
+            return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
 } // namespace
+
+void keepFaceWhenFocused(QPushButton *button)
+{
+    auto *style = new FaceStyle;
+    style->setParent(button);
+    button->setStyle(style);
+}
 
 void keepFrameColourInside(QGroupBox *frame)
 {

@@ -26,6 +26,41 @@ QString directoryCaption(const std::optional<fs::path> &defaultdir)
         (defaultdir ? desktop::qtPath(*defaultdir) : QStringLiteral("（暂未指定！）"));
 }
 
+const std::vector<ResultType> &resultTypes()
+{
+    static const std::vector<ResultType> types {
+        {QStringLiteral("纯文本 (*.txt)"), road::Format::txt},
+        {QStringLiteral("SRT 字幕 (*.srt)"), road::Format::srt},
+        {QStringLiteral("WebVTT 字幕 (*.vtt)"), road::Format::vtt},
+        {QStringLiteral("整理后的 LRC (*.lrc)"), road::Format::lrc},
+        {QStringLiteral("JSON (*.json)"), road::Format::json},
+    };
+    return types;
+}
+
+namespace {
+
+QStringList typeCaptions()
+{
+    QStringList captions;
+    for (const ResultType &type : resultTypes())
+        captions << type.caption;
+    return captions;
+}
+
+// What the closing message calls a result written in `format`: the text file keeps its old words.
+QString writtenMessage(road::Format format)
+{
+    for (const ResultType &type : resultTypes()) {
+        if (type.format == format && format != road::Format::txt)
+            return QStringLiteral("恭喜，成功写入%1！")
+                .arg(type.caption.section(u'(', 0, 0).trimmed());
+    }
+    return QStringLiteral("恭喜，成功写入TXT！");
+}
+
+} // namespace
+
 Generator::Generator(desktop::UserInterface &userInterface, QWidget *parent,
                      output::SettingsFile settings)
     : userInterface_(userInterface), parent_(parent), settings_(std::move(settings))
@@ -42,20 +77,22 @@ Generated Generator::generate(const LyricDocument &document, DirectoryOption dir
     if (!defaultDirectoryStep())
         return Generated::dircancel;
     getbasename(document.lrcpath());
-    fs::path path;
+    road::Format format = road::Format::txt;
     if (directory == DirectoryOption::defaultDirectory && name == NameOption::lyricName) {
-        path = output::resultPath(defaultdir_, document.lrcpath().native());
+        if (!writeResult(document, output::resultPath(defaultdir_, document.lrcpath().native()),
+                         format))
+            return Generated::failed;
     } else {
-        const std::optional<fs::path> confirmed = asksavepath();
+        const std::optional<SavePath> confirmed = asksavepath();
         if (!confirmed) {
             tell({QStringLiteral("用户放弃写入"), QStringLiteral("放弃提示"), Icon::none});
             return Generated::savecancel;
         }
-        path = *confirmed;
+        format = confirmed->format;
+        if (!writeResult(document, confirmed->path, format))
+            return Generated::failed;
     }
-    if (!writeResult(document, path))
-        return Generated::failed;
-    tell({QStringLiteral("恭喜，成功写入TXT！"), QStringLiteral("成功提示"), Icon::none});
+    tell({writtenMessage(format), QStringLiteral("成功提示"), Icon::none});
     return Generated::written;
 }
 
@@ -128,16 +165,26 @@ void Generator::getbasename(const fs::path &path)
     basename_ = output::getbasename(path.native());
 }
 
-std::optional<fs::path> Generator::asksavepath()
+std::optional<Generator::SavePath> Generator::asksavepath()
 {
     fs::path name = basename_;
     name += ".txt";
-    const std::optional<fs::path> chosen = userInterface_.askSaveFile(parent_, defaultdir_ / name);
+    const std::optional<desktop::SaveAnswer> chosen =
+        userInterface_.askSaveFileOfType(parent_, defaultdir_ / name, typeCaptions());
     // A confirmation without a path names nothing to write: it counts as a cancel.
-    if (!chosen || chosen->empty())
+    if (!chosen || chosen->path.empty())
         return std::nullopt;
-    savepath_ = *chosen;
-    return savepath_;
+    const std::vector<ResultType> &types = resultTypes();
+    const road::Format format =
+        chosen->type > 0 && chosen->type < static_cast<qsizetype>(types.size())
+        ? types[static_cast<std::size_t>(chosen->type)].format
+        : road::Format::txt;
+    savepath_ = chosen->path;
+    // A name typed without an extension gets that of the chosen format; the text file's name has
+    // always been taken as it was typed.
+    if (format != road::Format::txt && !savepath_.has_extension())
+        savepath_ += std::string(road::extension(format));
+    return SavePath {savepath_, format};
 }
 
 void Generator::changeDefaultDir()
@@ -206,9 +253,21 @@ void Generator::resetall()
     savepath_.clear();
 }
 
-bool Generator::writeResult(const LyricDocument &document, const fs::path &path)
+bool Generator::writeResult(const LyricDocument &document, const fs::path &path,
+                            road::Format format)
 {
-    const files::Outcome<void> written = document.write(path);
+    // A clean LRC or subtitles in their own lyric file's place would leave no original to make
+    // them again from, and a music file is never written at all. The text file goes where it was
+    // asked to, as it always has.
+    std::error_code ignored;
+    if ((format != road::Format::txt || document.music()) &&
+        fs::equivalent(path, document.lrcpath(), ignored)) {
+        tell({QStringLiteral("结果不能替换它所转换的文件本身，没有写入：\n%1\n请另选一个文件名")
+                  .arg(desktop::qtPath(path)),
+              QStringLiteral("写入失败"), Icon::critical});
+        return false;
+    }
+    const files::Outcome<void> written = document.write(path, {.format = format});
     if (!written) {
         tell({QStringLiteral("无法写入文件：\n%1\n原因：%2")
                   .arg(desktop::qtPath(path), desktop::qtText(written.error().reason)),

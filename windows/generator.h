@@ -5,12 +5,14 @@
 // result file with its closing message.
 
 #include "output/settingsfile.h"
+#include "road/output.h"
 
 #include <QString>
 
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -37,6 +39,14 @@ enum class Generated {
 
 // The output-directory label's caption for a stored directory, or for none.
 [[nodiscard]] QString directoryCaption(const std::optional<std::filesystem::path> &defaultdir);
+
+// The file types that the save dialog offers, the text file first, and the format each writes.
+struct ResultType
+{
+    QString caption;
+    road::Format format;
+};
+[[nodiscard]] const std::vector<ResultType> &resultTypes();
 
 class Generator
 {
@@ -80,16 +90,25 @@ private:
     // The folder picker's answer: the chosen directory, or nothing for a cancel (`dircancel`).
     [[nodiscard]] std::optional<std::filesystem::path> askdefaultdir();
     void getbasename(const std::filesystem::path &path);
-    // The save dialog's answer: the confirmed path, or nothing for a cancel (`savecancel`).
-    [[nodiscard]] std::optional<std::filesystem::path> asksavepath();
+    // The save dialog's answer: the confirmed path, with the extension of the chosen type when
+    // it has none (the text file's name stays as typed), and the format of that type; nothing for
+    // a cancel (`savecancel`).
+    struct SavePath
+    {
+        std::filesystem::path path;
+        road::Format format = road::Format::txt;
+    };
+    [[nodiscard]] std::optional<SavePath> asksavepath();
     // The stored default directory, read afresh.
     [[nodiscard]] std::optional<std::filesystem::path> storedDefaultDir() const;
 
     void tell(const desktop::Message &message);
-    // Has `document` write its result file; false, after telling the user why, when it could not
-    // be written.
-    [[nodiscard]] bool writeResult(const LyricDocument &document,
-                                   const std::filesystem::path &path);
+    // Has `document` write its result file in `format`; false, after telling the user why, when
+    // it could not be written. A result in another format than the text file never replaces the
+    // lyric file it was made from, nor any result a music file: such a path is refused with a
+    // message.
+    [[nodiscard]] bool writeResult(const LyricDocument &document, const std::filesystem::path &path,
+                                   road::Format format);
 
     desktop::UserInterface &userInterface_;
     QWidget *parent_;

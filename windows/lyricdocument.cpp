@@ -2,6 +2,7 @@
 
 #include "platform/desktop/pathtext.h"
 #include "platform/files/textfile.h"
+#include "road/audio.h"
 #include "road/output.h"
 #include "road/report.h"
 #include "road/shaping.h"
@@ -69,24 +70,36 @@ Loaded LyricDocument::load(const fs::path &path)
     rememberLyricFolder();
     // Each load reads the file in the code page its bytes show, whatever was chosen before.
     codePage_.reset();
+    music_ = false;
     return again ? Loaded::again : Loaded::first;
 }
 
-files::Outcome<Preview> LyricDocument::read() const
+files::Outcome<files::DecodedText> LyricDocument::readText()
 {
-    return road::read(road::Source::file(lrcpath_), {.codePage = codePage_})
-        .map([this](const files::DecodedText &lyric) {
-            Preview preview;
-            preview.text = previewText(lyric.text);
-            preview.codePage = road::codePageName(lyric, codePage_);
-            preview.chosen = codePage_.has_value();
-            preview.alternative = lyric.alternative;
-            preview.undecodable = lyric.undecodable;
-            if (lyric.undecodable != 0)
-                preview.firstUndecodableLine = road::firstUndecodableLine(lyric);
-            preview.binary = !looksLikeLyric(lyric.text, lyric.undecodable);
-            return preview;
-        });
+    files::Outcome<files::DecodedText> lyric =
+        road::read(road::Source::file(lrcpath_), {.codePage = codePage_});
+    // The road reads a music file's tags where its first bytes show one; only when the reading
+    // failed is it asked again what the file was, so that a music file without lyrics is told
+    // apart from a lyric file that cannot be read.
+    music_ = lyric ? !lyric->origin.empty() : road::embeddedLyrics(lrcpath_).has_value();
+    return lyric;
+}
+
+files::Outcome<Preview> LyricDocument::read()
+{
+    return readText().map([this](const files::DecodedText &lyric) {
+        Preview preview;
+        preview.text = previewText(lyric.text);
+        preview.codePage = road::codePageName(lyric, codePage_);
+        preview.chosen = codePage_.has_value();
+        preview.alternative = lyric.alternative;
+        preview.undecodable = lyric.undecodable;
+        if (lyric.undecodable != 0)
+            preview.firstUndecodableLine = road::firstUndecodableLine(lyric);
+        preview.binary = !looksLikeLyric(lyric.text, lyric.undecodable);
+        preview.origin = lyric.origin;
+        return preview;
+    });
 }
 
 files::Outcome<Preview> LyricDocument::chooseCodePage(road::ChosenCodePage codePage)
@@ -100,8 +113,7 @@ files::Outcome<Converted> LyricDocument::convert()
 {
     // The lyric file is read again: it may have changed, vanished or become unreadable since
     // the load. Then the workspace keeps the last conversion's work.
-    files::Outcome<files::DecodedText> lyric =
-        road::read(road::Source::file(lrcpath_), {.codePage = codePage_});
+    files::Outcome<files::DecodedText> lyric = readText();
     if (!lyric)
         return tl::unexpected(std::move(lyric).error());
     road::convert(workspace_, std::move(lyric->text), shaping_);
@@ -111,6 +123,11 @@ files::Outcome<Converted> LyricDocument::convert()
 files::Outcome<void> LyricDocument::write(const fs::path &path) const
 {
     return road::writeFile(path, workspace_);
+}
+
+files::Outcome<void> LyricDocument::write(const fs::path &path, const road::Writing &writing) const
+{
+    return road::writeFile(path, workspace_, writing);
 }
 
 void LyricDocument::resetall()

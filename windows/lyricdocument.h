@@ -8,6 +8,7 @@
 #include "conversion/workspace.h"
 #include "output/settingsfile.h"
 #include "platform/files/outcome.h"
+#include "road/output.h"
 #include "road/reading.h"
 #include "road/shaping.h"
 
@@ -46,6 +47,9 @@ struct Preview
     std::size_t firstUndecodableLine = 0;
     // Whether the bytes do not look like a lyric file at all (looksLikeLyric).
     bool binary = false;
+    // Where in a music file's tags its lyrics were found, in the words of road::embeddedLyrics
+    // ("ID3v2 USLT"); empty for a lyric file. Such lyrics are Unicode already: no code page.
+    std::string origin;
 };
 
 // Whether decoded text may be a lyric file: it holds no NUL character, and a text that has no
@@ -74,8 +78,9 @@ public:
     Loaded load(const std::filesystem::path &path);
 
     // The loaded file read whole in the chosen code page, or why it could not be read. The
-    // decoded text is released before the preview is handed back.
-    [[nodiscard]] files::Outcome<Preview> read() const;
+    // decoded text is released before the preview is handed back. A music file gives the lyrics
+    // in its tags, whatever code page was chosen.
+    [[nodiscard]] files::Outcome<Preview> read();
 
     // Chooses `codePage` (none: the one the bytes show) for the loaded file, for this reading and
     // every conversion after it, and reads the file in it. The result of a conversion in the
@@ -92,6 +97,9 @@ public:
     // The workspace's result written to `path`, replaced whole or not at all: a failure leaves an
     // older file there as it was.
     [[nodiscard]] files::Outcome<void> write(const std::filesystem::path &path) const;
+    // The same in `writing`'s format and encoding.
+    [[nodiscard]] files::Outcome<void> write(const std::filesystem::path &path,
+                                             const road::Writing &writing) const;
 
     // Empties the workspace and its problem log, as before another file is loaded; also what a
     // conversion broken off leaves, so that nothing half made is shown or written.
@@ -99,6 +107,9 @@ public:
 
     // Why the last load that ended in notRegular refused its path, in the user's words.
     [[nodiscard]] const std::string &refusal() const { return refusal_; }
+    // Whether the loaded file, as its last reading found it, is a music file whose tags hold (or
+    // should hold) the lyrics; such a file is only ever read.
+    [[nodiscard]] bool music() const { return music_; }
     [[nodiscard]] const std::filesystem::path &lrcpath() const { return lrcpath_; }
     [[nodiscard]] std::int64_t loadcount() const { return loadcount_; }
     [[nodiscard]] const road::ChosenCodePage &codePage() const { return codePage_; }
@@ -110,6 +121,8 @@ public:
 
 private:
     void rememberLyricFolder();
+    // The loaded file's text through the road, noting whether it is a music file.
+    [[nodiscard]] files::Outcome<files::DecodedText> readText();
 
     output::SettingsFile settings_;
     std::filesystem::path lrcpath_;
@@ -119,6 +132,7 @@ private:
     road::Shaping shaping_;
     std::filesystem::path lyricFolder_;
     std::string refusal_;
+    bool music_ = false;
 };
 
 } // namespace quillamy::windows

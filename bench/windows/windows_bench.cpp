@@ -52,6 +52,11 @@ public:
     {
         return std::nullopt;
     }
+    std::optional<desktop::SaveAnswer> askSaveFileOfType(QWidget *, const std::filesystem::path &,
+                                                         const QStringList &) override
+    {
+        return std::nullopt;
+    }
     std::optional<std::filesystem::path> askDirectory(QWidget *,
                                                       const std::filesystem::path &) override
     {

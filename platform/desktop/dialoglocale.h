@@ -15,7 +15,7 @@ namespace quillamy::desktop {
 [[nodiscard]] QLocale chineseLocale();
 
 // Gives `dialog` the Chinese locale and, where it is Qt's own dialog, a view of its files that
-// writes the size, type and date columns in Chinese.
+// writes the size, type and date columns in Chinese, columns as wide as what they show.
 void speakChinese(QFileDialog &dialog);
 
 // That view: the file dialog's own model, with those columns in Chinese.

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <memory>
 
 namespace quillamy::desktop {
@@ -101,6 +102,25 @@ QtUserInterface::askSaveFile(QWidget *parent, const std::filesystem::path &propo
     dialog.selectFile(qtPath(proposedPath));
     speakChinese(dialog);
     return confirmed(dialog);
+}
+
+std::optional<SaveAnswer>
+QtUserInterface::askSaveFileOfType(QWidget *parent, const std::filesystem::path &proposedPath,
+                                   const QStringList &types)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilters(types);
+    speakChinese(dialog);
+    // Qt's own dialog gives the name typed so far the extension of each type the user chooses;
+    // a name typed without one stays so, for the caller to complete.
+    dialog.selectFile(qtPath(proposedPath));
+    const std::optional<std::filesystem::path> path = confirmed(dialog);
+    if (!path)
+        return std::nullopt;
+    return SaveAnswer {*path, std::max<qsizetype>(types.indexOf(dialog.selectedNameFilter()), 0)};
 }
 
 std::optional<std::filesystem::path>

@@ -29,6 +29,9 @@ public:
                 const QStringList &filters) override;
     [[nodiscard]] std::optional<std::filesystem::path>
     askSaveFile(QWidget *parent, const std::filesystem::path &proposedPath) override;
+    [[nodiscard]] std::optional<SaveAnswer>
+    askSaveFileOfType(QWidget *parent, const std::filesystem::path &proposedPath,
+                      const QStringList &types) override;
     [[nodiscard]] std::optional<std::filesystem::path>
     askDirectory(QWidget *parent, const std::filesystem::path &startDirectory) override;
     void showMessage(QWidget *parent, const Message &message) override;

@@ -39,6 +39,16 @@ struct Message
     friend bool operator==(const Message &, const Message &) = default;
 };
 
+// A save dialog's answer with file types: the confirmed path, which need not exist, and the type
+// chosen, by its place among those offered.
+struct SaveAnswer
+{
+    std::filesystem::path path;
+    qsizetype type = 0;
+
+    friend bool operator==(const SaveAnswer &, const SaveAnswer &) = default;
+};
+
 // The desktop's verdict on opening a folder or a page: nothing when its program took it, or why
 // it could not.
 using Opened = std::function<void(const files::Outcome<void> &)>;
@@ -59,6 +69,13 @@ public:
     // or nothing when the user cancelled.
     [[nodiscard]] virtual std::optional<std::filesystem::path>
     askSaveFile(QWidget *parent, const std::filesystem::path &proposedPath) = 0;
+
+    // The same dialog offering `types` in order, each written as "name (*.extension)", the first
+    // chosen at start. Choosing another type gives the proposed name that type's extension. Gives
+    // the confirmed path and the type chosen, or nothing when the user cancelled.
+    [[nodiscard]] virtual std::optional<SaveAnswer>
+    askSaveFileOfType(QWidget *parent, const std::filesystem::path &proposedPath,
+                      const QStringList &types) = 0;
 
     // A directory chooser starting in `startDirectory`. Gives the chosen directory, or nothing
     // when the user cancelled.

@@ -55,6 +55,22 @@ Answer ScriptedUserInterface::askSaveFile(QWidget *, const std::filesystem::path
     return take(saveAnswers);
 }
 
+std::optional<desktop::SaveAnswer>
+ScriptedUserInterface::askSaveFileOfType(QWidget *parent, const std::filesystem::path &proposedPath,
+                                         const QStringList &types)
+{
+    saveTypes.push_back(types);
+    const Answer path = askSaveFile(parent, proposedPath);
+    qsizetype type = 0;
+    if (!saveTypeAnswers.empty()) {
+        type = saveTypeAnswers.front();
+        saveTypeAnswers.pop_front();
+    }
+    if (!path)
+        return std::nullopt;
+    return desktop::SaveAnswer {*path, type};
+}
+
 Answer ScriptedUserInterface::askDirectory(QWidget *, const std::filesystem::path &startDirectory)
 {
     requests.push_back(

@@ -39,6 +39,11 @@ public:
     std::deque<Answer> openAnswers;
     std::deque<Answer> saveAnswers;
     std::deque<Answer> directoryAnswers;
+    // The file type chosen in each save dialog that offers types, by its place among them, taken
+    // from the front; without one prepared the first type stays chosen.
+    std::deque<qsizetype> saveTypeAnswers;
+    // The types that each such save dialog offered, in the order of the dialogs.
+    std::vector<QStringList> saveTypes;
     // What opening a folder or a page gives: success, or a failure for `urlFailure`.
     bool urlsOpen = true;
     QString urlFailure = QStringLiteral("没有找到能打开它的程序（xdg-open 退出状态 3）");
@@ -60,6 +65,9 @@ public:
                                      const QStringList &filters) override;
     [[nodiscard]] Answer askSaveFile(QWidget *parent,
                                      const std::filesystem::path &proposedPath) override;
+    [[nodiscard]] std::optional<desktop::SaveAnswer>
+    askSaveFileOfType(QWidget *parent, const std::filesystem::path &proposedPath,
+                      const QStringList &types) override;
     [[nodiscard]] Answer askDirectory(QWidget *parent,
                                       const std::filesystem::path &startDirectory) override;
     void showMessage(QWidget *parent, const desktop::Message &message) override;

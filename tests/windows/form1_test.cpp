@@ -335,7 +335,8 @@ private slots:
         QCOMPARE(shownPath(form->lrcpath()), path);
         QCOMPARE(ui->requestsOf(Request::Kind::openFile).size(), std::size_t(1));
         QCOMPARE(ui->requests.front().detail,
-                 QStringLiteral("lyric歌词文件 (*.lrc);;所有文件 (*)"));
+                 QStringLiteral("lyric歌词文件 (*.lrc);;音乐文件中的歌词 (*.mp3 *.flac *.ogg *.oga "
+                                "*.opus *.m4a *.mp4 *.wma *.ape *.wv);;所有文件 (*)"));
         QVERIFY(ui->messages().empty());
     }
 

@@ -13,7 +13,9 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 
 #include <functional>
@@ -190,6 +192,65 @@ private slots:
         QVERIFY2(date.at(0).contains(u'/'), qPrintable(date.at(0)));
     }
 
+    void theFileDialogsColumnsShowWhatTheyHoldWhole_data()
+    {
+        QTest::addColumn<int>("dialog");
+        QTest::newRow("open") << 0;
+        QTest::newRow("save") << 1;
+        QTest::newRow("folder") << 2;
+    }
+
+    void theFileDialogsColumnsShowWhatTheyHoldWhole()
+    {
+        QFETCH(int, dialog);
+        // Qt's file dialogs keep their columns in the user's settings of Qt, which an earlier
+        // dialog may have left: these start from none.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           directory.filePath(QStringLiteral("columns-%1").arg(dialog)));
+        QObject owner;
+        QVERIFY(quillamy::desktop::installQtTranslation(&owner));
+        const QString folder = directory.filePath(QStringLiteral("columns"));
+        quillamy::test::writeLyric(directory, QStringLiteral("columns/song.lrc"),
+                                   QByteArray(1234567, 'a'));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+        // Each of the size, type and date columns is at least as wide as the widest text it shows.
+        QStringList cut;
+        bool shown = false;
+        whenOpen<QFileDialog>([&](QFileDialog *open) {
+            auto *view = open->findChild<QTreeView *>(QStringLiteral("treeView"));
+            // What the widest text of a column needs, as the view itself measures it.
+            const auto needs = [&](int column) {
+                return static_cast<const QAbstractItemView *>(view)->sizeHintForColumn(column);
+            };
+            const auto fits = [&] {
+                cut.clear();
+                for (const int column : {1, 2, 3}) {
+                    if (view->columnWidth(column) < needs(column))
+                        cut << QStringLiteral("%1: %2 < %3")
+                                   .arg(column)
+                                   .arg(view->columnWidth(column))
+                                   .arg(needs(column));
+                }
+                return cut.isEmpty();
+            };
+            shown =
+                view != nullptr && QTest::qWaitFor([&] {
+                    return view->model()->rowCount(view->rootIndex()) >= (dialog == 0 ? 2 : 1) &&
+                        needs(3) > 0 && fits();
+                });
+            open->reject();
+        });
+        const std::filesystem::path start = filesystemPath(folder);
+        if (dialog == 0)
+            (void)ui.askOpenFile(nullptr, start, quillamy::windows::lyricFilters());
+        else if (dialog == 1)
+            (void)ui.askSaveFileOfType(nullptr, start / "song.txt",
+                                       {QStringLiteral("纯文本 (*.txt)")});
+        else
+            (void)ui.askDirectory(nullptr, start);
+        QVERIFY2(shown, qPrintable(cut.join(QStringLiteral(", "))));
+    }
+
     void theOpenDialogStartsInTheFolderItIsGiven()
     {
         const QString folder = directory.filePath(QStringLiteral("start"));
@@ -315,6 +376,58 @@ private slots:
         QVERIFY(confirmed.has_value());
         QCOMPARE(QByteArray::fromStdString(confirmed->native()),
                  QByteArray::fromStdString(proposed.native()));
+    }
+
+    void theSaveDialogOffersTypesAndTheNameTakesTheChosenOnesExtension()
+    {
+        const QStringList types {QStringLiteral("纯文本 (*.txt)"),
+                                 QStringLiteral("SRT 字幕 (*.srt)"),
+                                 QStringLiteral("JSON (*.json)")};
+        const QString proposed = QDir(directory.path()).filePath(QStringLiteral("song.txt"));
+        const QString subtitles = QDir(directory.path()).filePath(QStringLiteral("song.srt"));
+        using Answer = std::optional<quillamy::desktop::SaveAnswer>;
+
+        QStringList offered;
+        QString chosenAtStart;
+        QStringList shown;
+        whenOpen<QFileDialog>([&](QFileDialog *dialog) {
+            offered = dialog->nameFilters();
+            chosenAtStart = dialog->selectedNameFilter();
+            dialog->selectNameFilter(types[1]);
+            shown = dialog->selectedFiles();
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QCOMPARE(ui.askSaveFileOfType(nullptr, filesystemPath(proposed), types),
+                 Answer({filesystemPath(subtitles), 1}));
+        QCOMPARE(offered, types);
+        QCOMPARE(chosenAtStart, types.front());
+        QCOMPARE(shown, QStringList {subtitles});
+
+        // Another extension typed becomes the chosen type's too; a name typed without one stays
+        // so, whatever the type; a confirmation without a change gives the first type, and a
+        // cancel nothing.
+        const QString own = QDir(directory.path()).filePath(QStringLiteral("song.text"));
+        whenOpen<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->selectFile(own);
+            dialog->selectNameFilter(types[2]);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QCOMPARE(ui.askSaveFileOfType(nullptr, filesystemPath(proposed), types),
+                 Answer({filesystemPath(directory.path()) / "song.json", 2}));
+        const QString bare = QDir(directory.path()).filePath(QStringLiteral("song"));
+        whenOpen<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->selectFile(bare);
+            dialog->selectNameFilter(types[2]);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QCOMPARE(ui.askSaveFileOfType(nullptr, filesystemPath(proposed), types),
+                 Answer({filesystemPath(bare), 2}));
+        whenOpen<QFileDialog>(
+            [](QFileDialog *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+        QCOMPARE(ui.askSaveFileOfType(nullptr, filesystemPath(proposed), types),
+                 Answer({filesystemPath(proposed), 0}));
+        whenOpen<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+        QCOMPARE(ui.askSaveFileOfType(nullptr, filesystemPath(proposed), types), std::nullopt);
     }
 
     void dialogsSpeakChinese()

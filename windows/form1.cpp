@@ -310,6 +310,7 @@ Form1::Form1(desktop::UserInterface &userInterface, output::SettingsFile setting
     text2_->addContextAction(shapingMenu_->translationMenu()->menuAction());
     text2_->addContextAction(shapingMenu_->dropCreditsAction());
     text2_->addContextAction(shapingMenu_->chineseMenu()->menuAction());
+    text1_->addContextAction(shapingMenu_->fixTagsAction());
 
     connect(command1_, &QPushButton::clicked, this, [this] { command1Click(); });
     connect(command2_, &QPushButton::clicked, this, [this] { command2Click(); });

@@ -43,6 +43,7 @@ constexpr std::array<Script, 5> scripts {{
 constexpr std::string_view translationOption = "translation";
 constexpr std::string_view dropCreditsOption = "dropCredits";
 constexpr std::string_view chineseOption = "chinese";
+constexpr std::string_view fixTagsOption = "fixTags";
 
 } // namespace
 
@@ -51,7 +52,8 @@ ShapingMenu::ShapingMenu(const std::filesystem::path &settingsDirectory, QWidget
       options_(settingsDirectory),
       translationMenu_(new QMenu(QStringLiteral("译文"), parent)),
       dropCredits_(new QAction(QStringLiteral("去掉作词作曲行"), parent)),
-      chineseMenu_(new QMenu(QStringLiteral("简繁"), parent))
+      chineseMenu_(new QMenu(QStringLiteral("简繁"), parent)),
+      fixTags_(new QAction(QStringLiteral("修正常见的时间标记错误"), parent))
 {
     options_.read();
     const std::optional<std::string> stored = options_.text(translationOption);
@@ -72,6 +74,10 @@ ShapingMenu::ShapingMenu(const std::filesystem::path &settingsDirectory, QWidget
     dropCredits_->setCheckable(true);
     dropCredits_->setChecked(options_.flag(dropCreditsOption).value_or(false));
     connect(dropCredits_, &QAction::triggered, this, [this] { changed(); });
+    fixTags_->setObjectName(QStringLiteral("fixTags"));
+    fixTags_->setCheckable(true);
+    fixTags_->setChecked(options_.flag(fixTagsOption).value_or(false));
+    connect(fixTags_, &QAction::triggered, this, [this] { changed(); });
 
     chineseMenu_->setObjectName(QStringLiteral("chineseMenu"));
     auto *scriptGroup = new QActionGroup(chineseMenu_);
@@ -134,6 +140,7 @@ road::Shaping ShapingMenu::shaping() const
     }
     shaping.dropCredits = dropCredits_->isChecked();
     shaping.chinese = chinese_;
+    shaping.fixTags = fixTags_->isChecked();
     return shaping;
 }
 
@@ -144,6 +151,7 @@ void ShapingMenu::changed()
             options_.setText(translationOption, modes[k].name);
     }
     options_.setFlag(dropCreditsOption, dropCredits_->isChecked());
+    options_.setFlag(fixTagsOption, fixTags_->isChecked());
     // The choice holds for this session whether or not it could be stored: a lost options file
     // only costs the choice at the next start.
     (void)options_.write();

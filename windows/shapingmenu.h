@@ -2,9 +2,11 @@
 
 // The shaping steps that the desktop program offers on the result pane's context menu: the
 // submenu "译文" (which lines of a bilingual file the result holds), the check item
-// "去掉作词作曲行", and the submenu "简繁" (the Chinese script of the result). A choice of the
-// first two applies from the next conversion on, one of "简繁" at once; the file written is always
-// what the result pane shows. Every choice is remembered in the options file for the next start.
+// "去掉作词作曲行", and the submenu "简繁" (the Chinese script of the result); and on the preview's
+// context menu the check item "修正常见的时间标记错误" (the time tags' plain mistakes repaired
+// before the conversion). A choice of "简繁" applies at once, the others from the next conversion
+// on; the file written is always what the result pane shows. Every choice is remembered in the
+// options file for the next start.
 
 #include "output/optionsfile.h"
 #include "road/shaping.h"
@@ -32,10 +34,12 @@ public:
     [[nodiscard]] QMenu *translationMenu() const { return translationMenu_; }
     [[nodiscard]] QAction *dropCreditsAction() const { return dropCredits_; }
     [[nodiscard]] QMenu *chineseMenu() const { return chineseMenu_; }
+    [[nodiscard]] QAction *fixTagsAction() const { return fixTags_; }
     // The steps that the items choose.
     [[nodiscard]] road::Shaping shaping() const;
 
-    // Called with the new steps after the user changed an item of "译文" or the credit item.
+    // Called with the new steps after the user changed an item of "译文", the credit item or the
+    // repair item.
     std::function<void(const road::Shaping &)> onChanged;
     // Called with the new steps after the user chose in "简繁", for the result to follow at once.
     std::function<void(const road::Shaping &)> onChineseChanged;
@@ -55,6 +59,7 @@ private:
     QAction *dropCredits_;
     QMenu *chineseMenu_;
     std::array<QAction *, 5> scripts_ {};
+    QAction *fixTags_;
     std::shared_ptr<const road::ChineseConversion> chinese_;
 };
 

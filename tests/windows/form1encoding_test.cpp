@@ -119,8 +119,9 @@ private slots:
         QStringList submenu;
         const QStringList preview =
             contextMenuOf(form.get(), "Text1", QStringLiteral("编码"), &submenu);
-        QCOMPARE(preview.mid(preview.size() - 2),
-                 (QStringList {QStringLiteral("-"), QStringLiteral("编码>")}));
+        QCOMPARE(preview.mid(preview.size() - 3),
+                 (QStringList {QStringLiteral("-"), QStringLiteral("编码>"),
+                               QStringLiteral("修正常见的时间标记错误")}));
         QCOMPARE(submenu, codePages);
         // Nothing to read again before a file is loaded.
         QVERIFY(!encodingMenu()->isEnabled());

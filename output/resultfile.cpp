@@ -3,6 +3,7 @@
 #include "conversion/resultlines.h"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -46,7 +47,7 @@ constexpr std::size_t smallestBlock = 256;
 
 // The encoded text of every stored line that has tags. The lines are cut into runs of `perPart`
 // lines, each run encoded into a string of its own (on a thread of its own when the work is
-// split); line k's bytes stand in parts[k / perPart] from start[k] on.
+// split); line(k) gives where line k's bytes stand in them.
 class EncodedLines
 {
 public:
@@ -56,28 +57,40 @@ public:
         const std::size_t size = lines.size();
         const conversion::Parallelism parallelism = workspace.parallelism();
         const std::size_t count = parallelism.splits(textSize(workspace)) ? parallelism.threads : 1;
-        perPart_ = std::max<std::size_t>(1, (size + count - 1) / count);
-        parts_.resize((size + perPart_ - 1) / perPart_);
-        start_.resize(size);
+        const std::size_t perPart = std::max<std::size_t>(1, (size + count - 1) / count);
+        parts_.resize((size + perPart - 1) / perPart);
+        // Left unfilled here, so that each thread is the first to touch the share it writes:
+        // filling it first on this thread had the kernel clear its pages with the others idle.
+        lines_ = std::make_unique_for_overwrite<std::string_view[]>(size);
         conversion::inParallel(count, parts_.size(), [&](std::size_t part) {
             files::Encoder encoder(encoding);
             std::string &bytes = parts_[part];
-            const std::size_t end = std::min(size, (part + 1) * perPart_);
-            for (std::size_t k = part * perPart_; k < end; ++k) {
-                start_[k] = bytes.size();
+            const std::size_t begin = part * perPart;
+            const std::size_t end = std::min(size, begin + perPart);
+            // Most lyric text takes two bytes a unit or fewer in either encoding.
+            std::size_t units = 0;
+            for (std::size_t k = begin; k < end; ++k)
+                units += lines[k].tagcount > 0 ? lines[k].textLength : 0;
+            bytes.reserve(units * 2);
+            std::vector<std::size_t> start(end - begin + 1);
+            for (std::size_t k = begin; k < end; ++k) {
+                start[k - begin] = bytes.size();
                 if (lines[k].tagcount > 0)
                     encoder.append(workspace.linetext(lines[k]), bytes);
             }
+            start[end - begin] = bytes.size();
+            // The bytes stay where they are from here on.
+            for (std::size_t k = begin; k < end; ++k)
+                lines_[k] = std::string_view(bytes).substr(start[k - begin],
+                                                           start[k - begin + 1] - start[k - begin]);
         });
     }
 
-    [[nodiscard]] std::string_view line(std::size_t k) const
-    {
-        const std::string &bytes = parts_[k / perPart_];
-        const bool lastOfPart = (k + 1) % perPart_ == 0 || k + 1 == start_.size();
-        const std::size_t end = lastOfPart ? bytes.size() : start_[k + 1];
-        return std::string_view(bytes).substr(start_[k], end - start_[k]);
-    }
+    [[nodiscard]] std::string_view line(std::size_t k) const { return lines_[k]; }
+
+    // Ask the processor to fetch where line k stands, and its first bytes.
+    void prefetchPlace(std::size_t k) const { __builtin_prefetch(&lines_[k]); }
+    void prefetchBytes(std::size_t k) const { __builtin_prefetch(lines_[k].data()); }
 
 private:
     static std::size_t textSize(const conversion::Workspace &workspace)
@@ -89,18 +102,17 @@ private:
     }
 
     std::vector<std::string> parts_;
-    std::vector<std::size_t> start_;
-    std::size_t perPart_ = 1;
+    // Each line's bytes, where they stand in its part.
+    std::unique_ptr<std::string_view[]> lines_;
 };
 
 // The entries of a large timeline, split over the threads: in rounds of blocks, each block's
-// lines written out as text and encoded whole by whichever thread comes free first, and the
+// lines copied from the lines encoded once each by whichever thread comes free first, and the
 // round's blocks handed on in order. A round holds a few blocks for every thread, so that a thread
-// held up by the system delays its round less. Every stored line is encoded once for each of its
-// entries here, but no encoded copy of all the lines is held, which for a file of hundreds of
-// megabytes would be a good part of its size.
+// held up by the system delays its round less. Encoding a stored line once for each of its entries
+// instead took three times the encoding for the largest files, whose lines have three tags each.
 files::Outcome<void> writeEntriesInParallel(const conversion::Workspace &workspace,
-                                            files::Encoding encoding, const ByteSink &sink)
+                                            const EncodedLines &lines, const ByteSink &sink)
 {
     const std::vector<conversion::TimelineEntry> &entries = workspace.entries();
     const std::size_t threads = workspace.parallelism().threads;
@@ -108,20 +120,39 @@ files::Outcome<void> writeEntriesInParallel(const conversion::Workspace &workspa
     const std::size_t entriesPerBlock =
         std::clamp(entries.size() / (threads * blocksPerThread), smallestBlock, largestBlock);
     const std::size_t perRound = threads * blocksPerThread;
+    // The entries' lines stand all over memory: each look-up asks for where the line of an entry
+    // further on stands, and for the bytes of a nearer one, whose place has come by then, so that
+    // they are on their way when their turn comes.
+    constexpr std::ptrdiff_t placeAhead = 16;
+    constexpr std::ptrdiff_t bytesAhead = 8;
+    const conversion::TimelineEntry *const last = entries.data() + entries.size();
+    const auto lineText = [&lines, last](const conversion::TimelineEntry &entry) {
+        const std::ptrdiff_t left = last - &entry;
+        if (left > placeAhead)
+            lines.prefetchPlace((&entry + placeAhead)->line);
+        if (left > bytesAhead)
+            lines.prefetchBytes((&entry + bytesAhead)->line);
+        return lines.line(entry.line);
+    };
+    // Each block keeps its room from round to round; what a block holds is its first `filled`
+    // bytes.
     std::vector<std::string> blocks(perRound);
+    std::vector<std::size_t> filled(perRound);
     for (std::size_t first = 0; first < entries.size(); first += perRound * entriesPerBlock) {
         const std::size_t count =
             std::min(perRound, (entries.size() - first + entriesPerBlock - 1) / entriesPerBlock);
         conversion::inParallel(threads, count, [&](std::size_t block) {
             const std::size_t from = first + block * entriesPerBlock;
             const std::size_t to = std::min(entries.size(), from + entriesPerBlock);
-            std::u16string text(workspace.entryLinesSize(from, to), u'\0');
-            (void)workspace.writeEntryLines(from, to, text.data());
-            blocks[block].clear();
-            files::Encoder(encoding).append(text, blocks[block]);
+            const std::span<const conversion::TimelineEntry> run(entries.data() + from, to - from);
+            filled[block] = conversion::resultLinesSize(run, lineText);
+            if (blocks[block].size() < filled[block])
+                blocks[block].resize(filled[block]);
+            (void)conversion::writeResultLines(run, lineText, blocks[block].data());
         });
         for (std::size_t block = 0; block < count; ++block) {
-            if (files::Outcome<void> taken = sink(blocks[block]); !taken)
+            const std::string_view bytes(blocks[block].data(), filled[block]);
+            if (files::Outcome<void> taken = sink(bytes); !taken)
                 return taken;
         }
     }
@@ -163,11 +194,11 @@ files::Outcome<void> writeResultFile(const conversion::Workspace &workspace,
     files::Encoder(encoding).append(workspace.txthead(), head);
     if (files::Outcome<void> taken = sink(head); !taken)
         return taken;
+    const EncodedLines lines(workspace, encoding);
     if (workspace.parallelism().splits(workspace.entries().size())) {
-        if (files::Outcome<void> taken = writeEntriesInParallel(workspace, encoding, sink); !taken)
+        if (files::Outcome<void> taken = writeEntriesInParallel(workspace, lines, sink); !taken)
             return taken;
     } else {
-        const EncodedLines lines(workspace, encoding);
         if (files::Outcome<void> taken = writeEntries(workspace, lines, sink); !taken)
             return taken;
     }

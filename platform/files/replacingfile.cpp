@@ -57,6 +57,9 @@ namespace {
 // How many hidden names are tried before a folder counts as full of them.
 constexpr int nameAttempts = 100;
 
+// How many bytes gather before the system is asked to start writing them back.
+constexpr std::uint64_t writebackPiece = std::uint64_t {8} << 20;
+
 // The path through which an unnamed file's descriptor is linked to a name.
 std::string descriptorPath(int descriptor)
 {
@@ -109,7 +112,9 @@ ReplacingFile::ReplacingFile(ReplacingFile &&other) noexcept
       temporary_(std::exchange(other.temporary_, {})),
       removedOnSignal_(std::move(other.removedOnSignal_)),
       descriptor_(std::exchange(other.descriptor_, -1)),
-      mode_(other.mode_)
+      mode_(other.mode_),
+      written_(other.written_),
+      writtenBack_(other.writtenBack_)
 { }
 
 ReplacingFile::~ReplacingFile()
@@ -171,6 +176,15 @@ Outcome<void> ReplacingFile::write(std::string_view bytes)
     assert(descriptor_ >= 0);
     if (Outcome<void> written = writeAll(descriptor_, bytes); !written)
         return abandon(written.error().error);
+    written_ += bytes.size();
+    // The system is asked to start writing what has gathered to the disk while more is written,
+    // so that the sync of the commit finds little left to wait for. It only starts the writing;
+    // a file system that cannot says so, and the sync does it all as before.
+    if (written_ - writtenBack_ >= writebackPiece) {
+        (void)::sync_file_range(descriptor_, static_cast<off_t>(writtenBack_),
+                                static_cast<off_t>(written_ - writtenBack_), SYNC_FILE_RANGE_WRITE);
+        writtenBack_ = written_;
+    }
     return {};
 }
 

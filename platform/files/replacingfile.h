@@ -5,6 +5,7 @@
 #include "platform/files/outcome.h"
 #include "platform/files/removedonsignal.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -76,6 +77,9 @@ private:
     detail::RemovedOnSignal removedOnSignal_;
     int descriptor_ = -1;
     mode_t mode_; // the permissions the file is given
+    // Bytes written so far, and how many of them the system was asked to write back already.
+    std::uint64_t written_ = 0;
+    std::uint64_t writtenBack_ = 0;
 };
 
 // Writes `bytes` to a new file beside `path` and puts it in place, as a ReplacingFile written in

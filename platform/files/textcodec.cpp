@@ -2,6 +2,7 @@
 
 #include "platform/files/converter.h"
 #include "platform/files/detection.h"
+#include "platform/files/prefault.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -448,14 +449,16 @@ std::vector<std::string_view> parts(std::string_view bytes, std::size_t count,
     return cut;
 }
 
-// The decoded parts one after another, each given back as soon as it is copied.
-std::u16string joined(std::vector<std::u16string> decoded)
+// The decoded parts one after another, each given back as soon as it is copied; the pages of the
+// text are taken on `threads` threads.
+std::u16string joined(std::vector<std::u16string> decoded, std::size_t threads)
 {
     std::size_t size = 0;
     for (const std::u16string &part : decoded)
         size += part.size();
     std::u16string text;
     text.reserve(size);
+    populateInParallel(text.data(), size * sizeof(char16_t), threads);
     for (std::u16string &part : decoded)
         text.append(std::exchange(part, {}));
     return text;
@@ -517,7 +520,7 @@ void decodeCountingInParts(std::string_view bytes, const CodePage &codePage, std
         before += piece.text.size();
         texts.push_back(std::move(piece.text));
     }
-    decoded.text = joined(std::move(texts));
+    decoded.text = joined(std::move(texts), threads);
 }
 
 } // namespace
@@ -562,7 +565,7 @@ DecodedText decodeTextInParts(std::string_view bytes, const conversion::Parallel
         });
         if (utf8) {
             decoded.encoding = Encoding::utf8;
-            decoded.text = joined(std::move(texts));
+            decoded.text = joined(std::move(texts), threads);
             return decoded;
         }
         detected = detection::detect(bytes);

@@ -1,5 +1,7 @@
 #include "platform/files/textfile.h"
 
+#include "platform/files/prefault.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -177,6 +179,9 @@ Outcome<std::string> readKnown(int descriptor, const struct stat &status, std::u
 Outcome<bool> readKnownInParts(int descriptor, std::string &bytes, std::size_t size,
                                std::size_t threads)
 {
+    // Each thread takes the pages of its part from the system, and this one only clears them.
+    bytes.reserve(size);
+    populateInParallel(bytes.data(), size, threads);
     bytes.resize(size);
     std::atomic<int> failure {0};
     std::atomic<bool> shorter {false};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -113,6 +114,35 @@ TEST(ReplacingFile, eitherKindPutsPiecesInPlaceOnCommitAndNothingWhenDropped)
         ASSERT_TRUE(file->commit(files::FolderSync::byCaller));
         EXPECT_EQ(test::readBytes(path), "first second");
         EXPECT_EQ(entryCount(directory.path()), 1u);
+    }
+}
+
+TEST(ReplacingFile, aFileWrittenBackWhileItIsWrittenHoldsEveryPieceInOrder)
+{
+    // Pieces of uneven sizes, many mebibytes in all, with the file moved from one owner to another
+    // halfway, so that the system is asked to write it back several times from different places.
+    for (const files::detail::Temporary temporary : bothKinds) {
+        SCOPED_TRACE(kindName(temporary));
+        const test::TemporaryDirectory directory;
+        const fs::path path = directory / "large.txt";
+        std::string expected;
+        files::Outcome<files::ReplacingFile> opened =
+            files::ReplacingFile::open(path, files::Permissions::kept, temporary);
+        ASSERT_TRUE(opened);
+        std::optional<files::ReplacingFile> file(std::move(*opened));
+        for (std::size_t piece = 0; piece < 40; ++piece) {
+            const std::string bytes((piece % 7 + 1) * 150000 + piece,
+                                    static_cast<char>('a' + piece % 26));
+            ASSERT_TRUE(file->write(bytes));
+            expected += bytes;
+            if (piece == 20) {
+                files::ReplacingFile moved(std::move(*file));
+                file.reset();
+                file.emplace(std::move(moved));
+            }
+        }
+        ASSERT_TRUE(file->commit());
+        EXPECT_EQ(test::readBytes(path), expected);
     }
 }
 

@@ -459,7 +459,7 @@ private:
             return;
         }
         const fs::path result = resultPathOf(input);
-        if (!mayReplace(job, name, result))
+        if (!mayReplace(job, name, input, result))
             return;
         const files::Outcome<void> written =
             files::ReplacingFile::open(result).and_then([&](files::ReplacingFile file) {
@@ -573,7 +573,7 @@ private:
         }
         const std::string name = input.name();
         const fs::path result = resultPathOf(input);
-        if (!mayReplace(job, name, result))
+        if (!mayReplace(job, name, input, result))
             return false;
         const files::Outcome<void> written = road::writeFile(
             result, job.workspace, writing, {.folderSync = files::FolderSync::byCaller});
@@ -587,8 +587,9 @@ private:
     }
 
     // Whether the result `result` of the input `name` may be written: never over an input, nor
-    // over a result that another input has just written; false, with the reason told, when not.
-    bool mayReplace(Job &job, const std::string &name, const fs::path &result)
+    // over a result that another input has just written, nor, for a result that is itself a lyric
+    // file, over a lyric file beside its source; false, with the reason told, when not.
+    bool mayReplace(Job &job, const std::string &name, const Source &input, const fs::path &result)
     {
         const std::optional<FileId> existing = road::fileId(result);
         if (existing && inputIds_.contains(*existing)) {
@@ -602,7 +603,35 @@ private:
             ++job.done.failed;
             return false;
         }
+        if (existing && writesLyricFiles() && besideItsSource(input)) {
+            // The result's name is the source's up to its first ".": "song.zh.lrc" and
+            // "song.mp3" both give "song.lrc", which beside them is most likely the user's own
+            // lyric file (or the translation file). Older results are replaced only in a folder
+            // of results that -o names away from the sources.
+            job.reporter.error(name,
+                               "结果文件“" + result.string() +
+                                   "”是已有的歌词文件，不予覆盖；可用 -o 写到另一个目录");
+            ++job.done.failed;
+            return false;
+        }
         return true;
+    }
+
+    // Whether the results are lyric files themselves (--to lrc, --extract-lrc).
+    bool writesLyricFiles() const
+    {
+        return options_.extractLrc || options_.to == road::Format::lrc;
+    }
+
+    // Whether the results of `input` go into the folder it is in.
+    bool besideItsSource(const Source &input) const
+    {
+        if (!options_.outputDir)
+            return true;
+        const fs::path folder =
+            input.path.has_parent_path() ? input.path.parent_path() : fs::path(".");
+        std::error_code error;
+        return fs::equivalent(*options_.outputDir, folder, error) || error;
     }
 
     // Notes a result put in place: its folder is synced once, when the batch has put all its

@@ -838,37 +838,97 @@ TEST_F(Lrc2txtAudioWalk, neverReplacesALyricFileThatIsAnInput)
     EXPECT_EQ(added(), std::set<std::string> {});
 }
 
-// A folder that cannot be written keeps its older lyric file whole, and the music file is as it
-// was. Root passes every permission check, so for root the folder is mounted read-only in a
-// namespace of the run's own.
+// A folder of results that cannot be written keeps its older lyric file whole, and the music file
+// is as it was. Root passes every permission check, so for root the folder is mounted read-only in
+// a namespace of the run's own.
 TEST_F(Lrc2txtAudioWalk, leavesAReadOnlyFolderAndTheMusicFileAsTheyWere)
 {
-    const fs::path music = work.path() / "music";
-    ASSERT_TRUE(quillamy::test::writeBytes(music / "b.lrc", "older lyrics"));
-    before["b.lrc"] = "older lyrics";
+    const fs::path results = work.path() / "out";
+    ASSERT_TRUE(quillamy::test::writeBytes(results / "b.lrc", "older lyrics"));
     ProgramRun extracted;
     if (quillamy::test::runningAsRoot()) {
         const ProgramRun probe = quillamy::test::runProgram(
-            "/bin/sh", {"-c", "exec unshare -m sh -c 'mount --bind -o ro music music'"},
-            work.path(), streams.path(), {});
+            "/bin/sh", {"-c", "exec unshare -m sh -c 'mount --bind -o ro out out'"}, work.path(),
+            streams.path(), {});
         if (probe.status != 0)
             GTEST_SKIP() << "this machine cannot mount in a namespace of its own: " << probe.err;
         extracted = quillamy::test::runProgram(
             "/bin/sh",
             {"-c",
-             "exec unshare -m sh -c 'mount --bind -o ro music music && exec \"$0\" --extract-lrc "
-             "music/b.mp3' \"$0\"",
+             "exec unshare -m sh -c 'mount --bind -o ro out out && exec \"$0\" --extract-lrc "
+             "-o out music/b.mp3' \"$0\"",
              LRC2TXT},
             work.path(), streams.path(), {});
-        EXPECT_EQ(extracted.err, "lrc2txt: music/b.lrc: 无法写入：文件系统只读\n");
+        EXPECT_EQ(extracted.err, "lrc2txt: out/b.lrc: 无法写入：文件系统只读\n");
     } else {
-        fs::permissions(music, fs::perms::owner_read | fs::perms::owner_exec);
-        extracted = run({"--extract-lrc", "music/b.mp3"});
-        fs::permissions(music, fs::perms::owner_all);
-        EXPECT_EQ(extracted.err, "lrc2txt: music/b.lrc: 无法写入：没有访问权限\n");
+        fs::permissions(results, fs::perms::owner_read | fs::perms::owner_exec);
+        extracted = run({"--extract-lrc", "-o", "out", "music/b.mp3"});
+        fs::permissions(results, fs::perms::owner_all);
+        EXPECT_EQ(extracted.err, "lrc2txt: out/b.lrc: 无法写入：没有访问权限\n");
     }
     EXPECT_EQ(extracted.status, 2);
+    EXPECT_EQ(quillamy::test::readBytes(results / "b.lrc"), "older lyrics");
     EXPECT_EQ(added(), std::set<std::string> {});
 }
+
+// A result that is itself a lyric file never replaces a lyric file beside its source, which is
+// most likely the user's own ("song.zh.lrc" and "song.mp3" both give "song.lrc"); in a folder of
+// results named by -o away from the sources, an older result is replaced as every result is.
+struct LyricResultCase
+{
+    const char *name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;
+    std::string mine; // what music/b.lrc holds afterwards
+
+    friend void PrintTo(const LyricResultCase &row, std::ostream *out) { *out << row.name; }
+};
+
+class Lrc2txtLyricResult : public Lrc2txtAudioWalk,
+                           public ::testing::WithParamInterface<LyricResultCase>
+{ };
+
+TEST_P(Lrc2txtLyricResult, replacesNoLyricFileBesideItsSource)
+{
+    const LyricResultCase &row = GetParam();
+    ASSERT_TRUE(quillamy::test::writeBytes(work.path() / "music" / "b.lrc", "mine"));
+    ASSERT_TRUE(quillamy::test::writeBytes(work.path() / "music" / "b.zh.lrc", "[00:01.00]译\n"));
+    ASSERT_TRUE(quillamy::test::writeBytes(work.path() / "out" / "b.lrc", "older result"));
+    before["b.lrc"] = "mine";
+    before["b.zh.lrc"] = "[00:01.00]译\n";
+    const ProgramRun ran = run(row.arguments);
+    EXPECT_EQ(ran.status, row.status);
+    EXPECT_EQ(ran.err, row.err);
+    EXPECT_EQ(quillamy::test::readBytes(work.path() / "music" / "b.lrc"), row.mine);
+    EXPECT_EQ(added(), std::set<std::string> {});
+}
+
+const std::string refusedBeside =
+    "结果文件“music/b.lrc”是已有的歌词文件，不予覆盖；可用 -o 写到另一个目录\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, Lrc2txtLyricResult,
+    testing::Values(LyricResultCase {"ExtractedBesideTheMusicFile",
+                                     {"--extract-lrc", "music/b.mp3"},
+                                     2,
+                                     "lrc2txt: music/b.mp3: " + refusedBeside,
+                                     "mine"},
+                    LyricResultCase {"CleanLrcOfATranslationBesideTheOriginal",
+                                     {"--to", "lrc", "music/b.zh.lrc"},
+                                     2,
+                                     "lrc2txt: music/b.zh.lrc: " + refusedBeside,
+                                     "mine"},
+                    LyricResultCase {"CleanLrcOfAMusicFileIntoItsOwnFolder",
+                                     {"--to", "lrc", "-o", "music", "music/b.mp3"},
+                                     2,
+                                     "lrc2txt: music/b.mp3: " + refusedBeside,
+                                     "mine"},
+                    LyricResultCase {"ExtractedIntoAFolderOfResults",
+                                     {"--extract-lrc", "-o", "out", "music/b.mp3"},
+                                     0,
+                                     "",
+                                     "mine"}),
+    [](const testing::TestParamInfo<LyricResultCase> &row) { return row.param.name; });
 
 } // namespace

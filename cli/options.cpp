@@ -436,7 +436,8 @@ std::string helpText()
               [--translation-file 文件] [--drop-credits] [--chinese 转换] [--shift 毫秒数]
               [--apply-offset] [--fix] [--max-size 字节数] [--lyrics-language 语言] [--audio]
               [--extract-lrc] 路径...
-      lrc2txt --check [--format text|json] [--fix] [-e 编码] [-r] 路径...
+      lrc2txt --check [--format text|json] [--fix] [-e 编码] [-r] [--audio]
+              [--lyrics-language 语言] 路径...
       lrc2txt --list-rules | --help | --version
 
 把 LRC 歌词文件转换成纯文本文件，与桌面程序“生成TXT”写出的文件逐字节相同：艺术家、歌曲和

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <string_view>
 #include <system_error>
 #include <taglib/fileref.h>
@@ -203,6 +205,8 @@ std::size_t chosen(const std::vector<Candidate> &found, std::string_view languag
     return best;
 }
 
+constexpr std::string_view damagedMusic = "音乐文件已损坏或不完整，读不出它的标签";
+
 // The lyrics of the music file that `stream` holds, which its first bytes showed.
 files::Outcome<EmbeddedLyrics> lyricsIn(TagLib::IOStream &stream, std::string_view language)
 {
@@ -211,7 +215,7 @@ files::Outcome<EmbeddedLyrics> lyricsIn(TagLib::IOStream &stream, std::string_vi
     auto *mpeg = dynamic_cast<TagLib::MPEG::File *>(music.file());
     if (music.isNull() || !music.file()->isValid() ||
         (mpeg != nullptr && mpeg->firstFrameOffset() < 0))
-        return files::fail("音乐文件已损坏或不完整，读不出它的标签");
+        return files::fail(std::string(damagedMusic));
 
     std::vector<Candidate> found;
     frameCandidates(id3v2Tag(music.file()), found);
@@ -289,18 +293,44 @@ std::vector<std::string> heldLyricsLines(const EmbeddedLyrics &lyrics)
     return lines;
 }
 
+namespace {
+
+// The lyrics of the music file at `path`. TagLib takes a file's name first: a FLAC, Ogg or MP4 file
+// named "*.mp3" is opened as MPEG and found broken. Such a file is read again from its bytes
+// alone, which TagLib then tells apart by their content.
+files::Outcome<EmbeddedLyrics> lyricsAt(const std::filesystem::path &path,
+                                        std::string_view language)
+{
+    files::Outcome<EmbeddedLyrics> lyrics = [&]() -> files::Outcome<EmbeddedLyrics> {
+        TagLib::FileStream stream(path.c_str(), true);
+        if (!stream.isOpen())
+            return files::fail("无法打开音乐文件");
+        return lyricsIn(stream, language);
+    }();
+    if (lyrics || lyrics.error().reason != damagedMusic)
+        return lyrics;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return lyrics;
+    const std::string bytes {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.size() > std::numeric_limits<unsigned int>::max())
+        return lyrics;
+    TagLib::ByteVector data(bytes.data(), static_cast<unsigned int>(bytes.size()));
+    TagLib::ByteVectorStream stream(data);
+    files::Outcome<EmbeddedLyrics> byContent = lyricsIn(stream, language);
+    return byContent ? byContent : lyrics;
+}
+
+} // namespace
+
 std::optional<files::Outcome<EmbeddedLyrics>> embeddedLyrics(const std::filesystem::path &path,
                                                              std::string_view language, bool byName)
 {
     std::error_code error;
     if (isLyricFileName(path) || !std::filesystem::is_regular_file(path, error))
         return std::nullopt;
-    if (byName) {
-        TagLib::FileStream stream(path.c_str(), true);
-        if (!stream.isOpen())
-            return files::fail("无法打开音乐文件");
-        return lyricsIn(stream, language);
-    }
+    if (byName)
+        return lyricsAt(path, language);
     std::string head(12, '\0');
     {
         std::ifstream in(path, std::ios::binary);
@@ -309,11 +339,7 @@ std::optional<files::Outcome<EmbeddedLyrics>> embeddedLyrics(const std::filesyst
     }
     if (!looksLikeMusic(head))
         return std::nullopt;
-
-    TagLib::FileStream stream(path.c_str(), true);
-    if (!stream.isOpen())
-        return files::fail("无法打开音乐文件");
-    return lyricsIn(stream, language);
+    return lyricsAt(path, language);
 }
 
 std::optional<files::Outcome<EmbeddedLyrics>> embeddedLyrics(std::string_view bytes,

@@ -252,6 +252,14 @@ INSTANTIATE_TEST_SUITE_P(
                        });
                    },
                    0, "     所属专辑：专辑\r\n     歌曲：歌\r\n" + twoLines, ""},
+        // A name that says another container than the bytes: the bytes decide.
+        AudioCase {"FlacNamedLikeAnMp3", "misnamed.mp3",
+                   [](const fs::path &path) {
+                       flac(path, [](TagLib::Ogg::XiphComment &tag) {
+                           tag.addField("LYRICS", unicode("[00:02.00]二\n[00:01.00]一"));
+                       });
+                   },
+                   0, twoLines, ""},
         AudioCase {"FlacUnsynchronisedLyrics", "song.flac",
                    [](const fs::path &path) {
                        flac(path, [](TagLib::Ogg::XiphComment &tag) {

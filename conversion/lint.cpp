@@ -162,6 +162,14 @@ private:
     {
         findings_.push_back({position, rule, std::move(message)});
     }
+    // Whether a stored line gives the result a line: it has a tag that the conversion took.
+    [[nodiscard]] bool standsInResult(const StoredLine &line) const
+    {
+        const auto tags = workspace_.tags(line);
+        return std::any_of(tags.begin(), tags.end(),
+                           [](const TimeTag &tag) { return !tag.tagbad; });
+    }
+
     // A finding at `offset` of the workspace's text, placed in the file as it stands.
     void addAt(std::size_t offset, Rule rule, std::u16string message)
     {
@@ -246,9 +254,7 @@ private:
     void wordTimeTags()
     {
         for (const StoredLine &line : workspace_.storedLines()) {
-            const auto tags = workspace_.tags(line);
-            if (std::all_of(tags.begin(), tags.end(),
-                            [](const TimeTag &tag) { return tag.tagbad; }))
+            if (!standsInResult(line))
                 continue;
             const std::u16string_view text = workspace_.linetext(line);
             std::size_t count = 0;
@@ -571,9 +577,7 @@ private:
         First simplified;
         First traditional;
         for (const StoredLine &line : workspace_.storedLines()) {
-            const auto tags = workspace_.tags(line);
-            if (std::all_of(tags.begin(), tags.end(),
-                            [](const TimeTag &tag) { return tag.tagbad; }))
+            if (!standsInResult(line))
                 continue;
             const std::u16string_view text = workspace_.linetext(line);
             for (std::size_t k = 0; k < text.size(); ++k) {

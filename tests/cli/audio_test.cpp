@@ -2,6 +2,7 @@
 // converted like a lyric file's text, and the music file left as it was, byte for byte.
 
 #include "tests/support/files.h"
+#include "tests/support/musicfiles.h"
 #include "tests/support/program.h"
 
 #include <gtest/gtest.h>
@@ -29,38 +30,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using quillamy::test::ProgramRun;
+using quillamy::test::silentFlac;
+using quillamy::test::silentMp3;
 using quillamy::test::TemporaryDirectory;
-
-TagLib::String unicode(const char *text)
-{
-    return {text, TagLib::String::UTF8};
-}
-
-// Frames of MPEG-1 Layer III at 128 kbit/s and 44.1 kHz whose zero side information is silence.
-std::string silentMp3()
-{
-    std::string frame(417, '\0');
-    frame.replace(0, 4, "\xff\xfb\x90\x64");
-    std::string frames;
-    for (int count = 0; count < 8; ++count)
-        frames += frame;
-    return frames;
-}
-
-// A FLAC stream's marker and STREAMINFO (one channel, 16 bits, 44.1 kHz), then a frame header.
-std::string silentFlac()
-{
-    std::string flac = "fLaC";
-    flac += std::string("\x80\x00\x00\x22", 4); // the last block, STREAMINFO, 34 bytes
-    flac += std::string("\x10\x00\x10\x00", 4); // 4096 samples a block
-    flac += std::string(6, '\0'); // frame sizes unknown
-    flac += std::string("\x0a\xc4\x40\xf0", 4); // 44100 Hz, one channel, 16 bits
-    flac += std::string("\x00\x00\xac\x44", 4); // 44100 samples
-    flac += std::string(16, '\0'); // no MD5 signature
-    flac += std::string("\xff\xf8\x69\x08\x00\x00", 6);
-    flac += std::string(64, '\0');
-    return flac;
-}
+using quillamy::test::unicode;
 
 std::string littleEndian(std::uint32_t value, int bytes)
 {
@@ -145,28 +118,17 @@ void xiph(const fs::path &path, const std::string &bytes,
 
 void id3v2(const fs::path &path, const std::function<void(TagLib::ID3v2::Tag &)> &fill)
 {
-    ASSERT_TRUE(quillamy::test::writeBytes(path, silentMp3()));
-    TagLib::MPEG::File file(path.c_str(), false);
-    ASSERT_TRUE(file.isValid());
-    fill(*file.ID3v2Tag(true));
-    ASSERT_TRUE(file.save(TagLib::MPEG::File::ID3v2));
+    ASSERT_TRUE(quillamy::test::writeMp3(path, fill));
 }
 
 void uslt(TagLib::ID3v2::Tag &tag, const char *language, const char *text)
 {
-    auto *frame = new TagLib::ID3v2::UnsynchronizedLyricsFrame(TagLib::String::UTF8);
-    frame->setLanguage(language);
-    frame->setText(unicode(text));
-    tag.addFrame(frame);
+    quillamy::test::addUslt(tag, language, text);
 }
 
 void flac(const fs::path &path, const std::function<void(TagLib::Ogg::XiphComment &)> &fill)
 {
-    ASSERT_TRUE(quillamy::test::writeBytes(path, silentFlac()));
-    TagLib::FLAC::File file(path.c_str(), false);
-    ASSERT_TRUE(file.isValid());
-    fill(*file.xiphComment(true));
-    ASSERT_TRUE(file.save());
+    ASSERT_TRUE(quillamy::test::writeFlac(path, fill));
 }
 
 struct AudioCase

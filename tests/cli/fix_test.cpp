@@ -3,6 +3,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/program.h"
+#include "tests/support/workfolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,23 +17,8 @@ namespace {
 using namespace quillamy::test;
 using nlohmann::json;
 
-class Lrc2txtFix : public ::testing::Test
-{
-protected:
-    TemporaryDirectory root;
-    fs::path work = root / "work";
-
-    void SetUp() override { fs::create_directories(work); }
-
-    ProgramRun run(const std::vector<std::string> &arguments)
-    {
-        return runProgram(LRC2TXT, arguments, work, root.path(), {});
-    }
-    void put(const std::string &name, std::string_view bytes)
-    {
-        ASSERT_TRUE(writeBytes(work / name, bytes)) << name;
-    }
-};
+class Lrc2txtFix : public Lrc2txtInWorkFolder
+{ };
 
 // Every mistake that --fix repairs, a line each, in the order of their times; and the same file
 // as it was meant.

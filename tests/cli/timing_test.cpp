@@ -3,6 +3,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/program.h"
+#include "tests/support/workfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +15,8 @@ namespace {
 
 using namespace quillamy::test;
 
-class Lrc2txtTiming : public ::testing::Test
-{
-protected:
-    TemporaryDirectory root;
-    fs::path work = root / "work";
-
-    void SetUp() override { fs::create_directories(work); }
-
-    ProgramRun run(const std::vector<std::string> &arguments)
-    {
-        return runProgram(LRC2TXT, arguments, work, root.path(), {});
-    }
-    void put(const std::string &name, std::string_view bytes)
-    {
-        ASSERT_TRUE(writeBytes(work / name, bytes)) << name;
-    }
-};
+class Lrc2txtTiming : public Lrc2txtInWorkFolder
+{ };
 
 constexpr std::string_view early = "[offset:300]\n[00:00.20]一\n[00:00.40]二\n[00:05.00]三\n";
 

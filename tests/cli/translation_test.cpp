@@ -3,6 +3,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/program.h"
+#include "tests/support/workfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -47,23 +48,8 @@ std::string utf16le(std::string_view utf8)
     return bytes;
 }
 
-class Lrc2txtTranslation : public ::testing::Test
-{
-protected:
-    TemporaryDirectory root;
-    fs::path work = root / "work";
-
-    void SetUp() override { fs::create_directories(work); }
-
-    ProgramRun run(const std::vector<std::string> &arguments)
-    {
-        return runProgram(LRC2TXT, arguments, work, root.path(), RunSetting {});
-    }
-    void put(const std::string &name, std::string_view bytes)
-    {
-        ASSERT_TRUE(writeBytes(work / name, bytes)) << name;
-    }
-};
+class Lrc2txtTranslation : public Lrc2txtInWorkFolder
+{ };
 
 struct Fixture
 {

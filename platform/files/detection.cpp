@@ -34,6 +34,10 @@ constexpr int closeMargin = 10;
 // Chinese word or two, stay GB18030.
 constexpr std::size_t singleByteEvidence = 8;
 
+// How many bytes of the sample ICU's detector looks at first (cut after a line end), where a few
+// lines of Chinese already make it as sure of GB18030 as it gets.
+constexpr std::size_t firstLookSize = 128;
+
 // The code pages that the detectors may choose besides GB18030 and UTF-8, by the names they give
 // them (ICU's first, then uchardet's). ICU has no recogniser of its own for Big5-HKSCS: its Big5
 // answer covers both. A Korean answer is EUC-KR where that decodes the sample and CP949, its
@@ -271,14 +275,49 @@ std::string_view sampleOf(std::string_view bytes)
     return bytes.substr(static_cast<std::size_t>(firstOther - bytes.begin()), sampleSize);
 }
 
+// The first look: the sample's lines up to the first line end at or after firstLookSize bytes,
+// or nothing when that is the whole sample or no line ends early enough. A line end falls between
+// characters in every candidate code page, since none has 0x0A in a character of two bytes.
+std::string_view firstLookOf(std::string_view sample)
+{
+    if (sample.size() <= 2 * firstLookSize)
+        return {};
+    const std::size_t end = sample.find('\n', firstLookSize);
+    if (end == std::string_view::npos || end + 1 > 2 * firstLookSize)
+        return {};
+    return sample.substr(0, end + 1);
+}
+
+// Whether ICU's detector, on the first look, is as sure as it can be of GB18030 and puts every
+// other code page far below it: the answer that the whole sample gives for such text, where
+// weighing the other code pages (a tenth of the work, the whole sample being ten times as long)
+// would decide nothing. Text that is not GB18030 does not get there: its pairs of bytes read in
+// GB18030 make characters that Chinese text seldom has.
+bool plainlyGb18030(std::string_view look)
+{
+    if (look.empty() || fewFaultsAsUtf8(look))
+        return false;
+    Confidences icu;
+    if (!icuConfidences(look, icu) || icu[Encoding::gb18030] < 100)
+        return false;
+    for (std::size_t k = 0; k < icu.of.size(); ++k) {
+        if (static_cast<Encoding>(k) != Encoding::gb18030 && icu.of[k] > 100 - closeMargin)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-Detected detect(std::string_view bytes, Detector detector)
+Detected detect(std::string_view bytes, Detector detector, Look look)
 {
     // The ASCII in front (time tags, header lines) tells nothing, and would take room in the
     // sample from the text that does.
     const std::string_view sample = sampleOf(bytes);
     if (sample.empty())
+        return {};
+    if (detector == Detector::both && look == Look::firstLinesFirst &&
+        plainlyGb18030(firstLookOf(sample)))
         return {};
     const bool complete = sample.data() + sample.size() == bytes.data() + bytes.size();
     // Which code pages decode the sample without a fault, found once each; only what decodes

@@ -51,7 +51,14 @@ struct Detected
 // add uchardet's answer where ICU's lead is not clear: taken when the sample decodes in it and
 // ICU too puts it above GB18030 (docs/codepages.md has the two exceptions that the corpus asked
 // for). A single-byte code page needs a few bytes that are not ASCII. GB18030 otherwise.
-[[nodiscard]] Detected detect(std::string_view bytes, Detector detector = Detector::both);
+//
+// With both detectors, ICU's looks first at the sample's first lines, some 150 bytes: where it is
+// as sure of GB18030 as it gets and of nothing else nearly as sure, that is the answer, as the
+// whole sample gives it for such text at ten times the cost. `Look::wholeSample` leaves that
+// first look out.
+enum class Look { firstLinesFirst, wholeSample };
+[[nodiscard]] Detected detect(std::string_view bytes, Detector detector = Detector::both,
+                              Look look = Look::firstLinesFirst);
 
 // detect(bytes).encoding.
 [[nodiscard]] Encoding detectCodePage(std::string_view bytes);

@@ -61,6 +61,23 @@ TEST_P(NaturalText, readsTheSameInPartsAsWhole)
     EXPECT_EQ(inParts.alternative, whole.alternative);
 }
 
+TEST_P(NaturalText, decidesOnTheFirstLinesAsOnTheWholeSample)
+{
+    // Long enough for a first look and a whole sample, every line in the code page again.
+    const NaturalCase &row = GetParam();
+    std::u16string lyric;
+    while (lyric.size() < 2 * files::detection::sampleSize)
+        lyric += row.lyric;
+    const std::string bytes = encodeIn(row.codePage, lyric);
+    using files::detection::Look;
+    const files::detection::Detected first =
+        files::detection::detect(bytes, files::detection::Detector::both, Look::firstLinesFirst);
+    const files::detection::Detected whole =
+        files::detection::detect(bytes, files::detection::Detector::both, Look::wholeSample);
+    EXPECT_EQ(files::displayName(first.encoding), files::displayName(whole.encoding));
+    EXPECT_EQ(first.alternative, whole.alternative);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     CodePages, NaturalText,
     testing::Values(

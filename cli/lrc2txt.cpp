@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <sched.h>
 #include <set>
 #include <string>
@@ -170,6 +172,8 @@ struct Done
     std::size_t converted = 0;
     std::size_t withProblems = 0;
     std::size_t failed = 0;
+    // A result for standard output converted before its turn, written when the input is released.
+    std::optional<std::string> heldResult;
 };
 
 // The conversion of one input: where its lines go, the workspace of its thread and its counts.
@@ -178,6 +182,8 @@ struct Job
     Reporter reporter;
     conversion::Workspace &workspace;
     Done &done;
+    std::size_t slot = 0; // the input's place in the batch
+    std::size_t textSize = 0; // the characters of its lyric text
 };
 
 // What the system refused, in the user's words rather than the library's.
@@ -196,6 +202,11 @@ std::size_t processorCount()
         return static_cast<std::size_t>(CPU_COUNT(&set));
     return std::max(1u, std::thread::hardware_concurrency());
 }
+
+// The largest result (in bytes, or characters of the lyric text) that a conversion for standard
+// output holds until its turn, and the most that the held results take together.
+constexpr std::size_t largestHeldResult = std::size_t {1} << 20;
+constexpr std::size_t heldResultsBound = std::size_t {64} << 20;
 
 class Batch
 {
@@ -242,6 +253,7 @@ public:
         if (!inputs_.empty())
             reporter_.progress(0, inputs_.size());
         std::size_t released = 0; // the inputs whose lines are written
+        inTurns_ = threads > 1;
         runInOrder(
             threads, inputs_.size(), inputChains,
             [&](std::size_t k, std::size_t worker) {
@@ -250,12 +262,13 @@ public:
                 // one taken early for its chain (a result name shared with a later input) waits.
                 const bool atOnce = threads == 1 && k == released;
                 Job job {atOnce ? Reporter(reporter_) : Reporter(done[k].report),
-                         workspaces[worker], done[k]};
+                         workspaces[worker], done[k], k};
                 convertEach(job, inputs_[k]);
             },
             [&](std::size_t k) {
                 released = k + 1;
                 done[k].report.release([this](std::string_view piece) { reporter_.lines(piece); });
+                writeHeld(done[k]);
                 if (!done[k].readIn.empty()) {
                     reporter_.progress(k, inputs_.size(), done[k].readIn);
                     countCodePage(done[k].codePage);
@@ -266,6 +279,12 @@ public:
                 done[k] = {};
                 if (k + 1 < inputs_.size())
                     reporter_.progress(k + 1, inputs_.size());
+                // Last: the next input's writing may use the reporter from here on.
+                {
+                    const std::lock_guard lock(turnMutex_);
+                    turn_ = k + 1;
+                }
+                turnCame_.notify_all();
             });
         for (const fs::path &folder : writtenFolders_)
             files::syncFolder(folder);
@@ -387,6 +406,7 @@ private:
             return;
         }
         tellCodePage(job, name, *lyric);
+        job.textSize = lyric->text.size();
         // A large text was decoded in parts, which went back to the heap once joined; their pages
         // go back to the system before the conversion's tables, blocks of their own, are made.
         if (job.workspace.parallelism().splits(lyric->text.size()))
@@ -450,6 +470,12 @@ private:
         tellCodePage(job, name, *lyric);
         const std::string bytes = road::embeddedLrcBytes(lyric->text, options_.encoding);
         if (options_.toStdout) {
+            if (mayHold(bytes.size())) {
+                hold(job, std::string(bytes));
+                ++job.done.converted;
+                return;
+            }
+            awaitTurn(job);
             if (!files::writeAll(standardOutput, bytes)) {
                 job.reporter.error(standardOutputName, "无法写入：" + files::describeError(errno));
                 ++job.done.failed;
@@ -544,6 +570,61 @@ private:
         });
     }
 
+    // Whether a result of about `size` bytes, or from a text of `size` characters, for standard
+    // output is converted ahead of its turn and held until then: a small one, while the results
+    // held take less than heldResultsBound. A large one waits for its turn and is streamed.
+    bool mayHold(std::size_t size)
+    {
+        if (!inTurns_ || size > largestHeldResult)
+            return false;
+        const std::lock_guard lock(turnMutex_);
+        return heldBytes_ < heldResultsBound;
+    }
+
+    void hold(Job &job, std::string result)
+    {
+        {
+            const std::lock_guard lock(turnMutex_);
+            heldBytes_ += result.size();
+        }
+        job.done.heldResult = std::move(result);
+    }
+
+    // Writes the held result of the input `done` on its release; one that cannot be written makes
+    // the input a failed one.
+    void writeHeld(Done &done)
+    {
+        if (!done.heldResult)
+            return;
+        const files::Outcome<void> written = files::writeAll(standardOutput, *done.heldResult);
+        {
+            const std::lock_guard lock(turnMutex_);
+            heldBytes_ -= done.heldResult->size();
+        }
+        if (!written) {
+            reporter_.error(standardOutputName, "无法写入：" + written.error().reason);
+            done.converted = 0;
+            done.withProblems = 0;
+            ++done.failed;
+        }
+    }
+
+    // Waits until the inputs before `job`'s have been released, then writes the lines that the
+    // job has reported so far: a result for standard output follows the results and the reports
+    // of the inputs before it, its own report first, as when the inputs are converted one by one.
+    // The conversions before the writing run side by side; only the writing takes turns.
+    void awaitTurn(Job &job)
+    {
+        if (!inTurns_)
+            return;
+        {
+            std::unique_lock lock(turnMutex_);
+            turnCame_.wait(lock, [&] { return turn_ == job.slot; });
+        }
+        // The batch's reporter is idle now: the calling thread waits for this input to be done.
+        job.done.report.release([this](std::string_view piece) { reporter_.lines(piece); });
+    }
+
     // Where the result of `input` goes when it goes to a file.
     fs::path resultPathOf(const Source &input) const
     {
@@ -562,6 +643,11 @@ private:
                                      .encoding = options_.encoding,
                                      .applyOffset = options_.applyOffset};
         if (input.isStandardInput() || options_.toStdout) {
+            if (mayHold(job.textSize)) {
+                hold(job, road::bytes(job.workspace, writing));
+                return true;
+            }
+            awaitTurn(job);
             if (const files::Outcome<void> written =
                     road::writeTo(standardOutput, job.workspace, writing);
                 !written) {
@@ -668,7 +754,9 @@ private:
             const Source &input = inputs_[k];
             std::string key;
             if (input.isStandardInput() || options_.toStdout) {
-                key = "-";
+                // Results on standard output are written in the inputs' order (awaitTurn), and
+                // are converted side by side.
+                key = "-" + std::to_string(k);
             } else {
                 const fs::path result = resultPathOf(input);
                 std::error_code error;
@@ -689,6 +777,11 @@ private:
     Reporter reporter_;
     std::shared_ptr<const road::ChineseConversion> chinese_; // --chinese, shared by every thread
     std::mutex writtenMutex_; // guards writtenIds_ and writtenFolders_, which the threads share
+    bool inTurns_ = false; // the inputs are converted on several threads
+    std::mutex turnMutex_; // guards turn_
+    std::condition_variable turnCame_;
+    std::size_t turn_ = 0; // the first input not yet released
+    std::size_t heldBytes_ = 0; // of the results held for standard output
     std::set<fs::path> writtenFolders_; // folders that results were put in
     std::vector<Source> inputs_;
     std::set<FileId> inputIds_;

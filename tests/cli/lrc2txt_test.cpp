@@ -304,6 +304,51 @@ TEST_F(Lrc2txt, writesResultsToStandardOutputInOrder)
     EXPECT_NE(outcome.err.find(sampleProblems("2.lrc")), std::string::npos);
 }
 
+TEST_F(Lrc2txt, convertsForStandardOutputSideBySideAndWritesInTheInputsOrder)
+{
+    // Small inputs with and without problems, and one large enough to wait for its turn and be
+    // streamed rather than held: on four threads the same bytes and the same report as on one.
+    std::string large(goodLyric);
+    for (int k = 0; large.size() < (std::size_t {3} << 20); ++k)
+        large += "[00:0" + std::to_string(k % 10) + ".00]第" + std::to_string(k) + "行\n";
+    std::vector<std::string> names;
+    for (int k = 0; k < 12; ++k) {
+        const std::string name = "in/" + std::to_string(10 + k) + ".lrc";
+        writeBytes(work / name, k == 5 ? std::string_view(large) : k % 3 == 0 ? sample : goodLyric);
+        names.push_back(name);
+    }
+    std::vector<std::string> oneByOne {"-j", "1", "--stdout"};
+    oneByOne.insert(oneByOne.end(), names.begin(), names.end());
+    const Outcome alone = run(oneByOne);
+    std::vector<std::string> sideBySide {"-j", "4", "--stdout"};
+    sideBySide.insert(sideBySide.end(), names.begin(), names.end());
+    const Outcome together = run(sideBySide);
+    EXPECT_EQ(together.status, 1);
+    EXPECT_EQ(together.status, alone.status);
+    EXPECT_TRUE(together.out == alone.out) << "the results differ";
+    EXPECT_EQ(together.err, alone.err);
+    EXPECT_EQ(together.out.substr(0, sampleResult.size() + goodResult.size()),
+              sampleResult + std::string(goodResult));
+    EXPECT_EQ(filesBelow(work / "in").size(), 12U);
+}
+
+TEST_F(Lrc2txt, countsEveryResultThatStandardOutputRefusedAsFailed)
+{
+    writeBytes(work / "a.lrc", goodLyric);
+    writeBytes(work / "b.lrc", goodLyric);
+    for (const char *jobs : {"1", "2"}) {
+        const Outcome outcome =
+            quillamy::test::runProgram(LRC2TXT, {"-j", jobs, "--stdout", "a.lrc", "b.lrc"}, work,
+                                       root, {.outputPath = "/dev/full"});
+        EXPECT_EQ(outcome.status, 2) << jobs;
+        EXPECT_EQ(outcome.err,
+                  "lrc2txt: 标准输出: 无法写入：磁盘空间不足\n"
+                  "lrc2txt: 标准输出: 无法写入：磁盘空间不足\n"
+                  "lrc2txt: 共 2 个文件：已转换 0 个（其中有报错 0 个），失败 2 个\n")
+            << jobs;
+    }
+}
+
 TEST_F(Lrc2txt, readsStandardInputAndWritesStandardOutput)
 {
     writeBytes(work / "1.lrc", goodLyric);

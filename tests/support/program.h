@@ -30,9 +30,11 @@ struct ProgramRun
 // What a run takes besides its arguments.
 struct RunSetting
 {
-    std::string_view input; // put on standard input through a file
-    fs::path
-        inputPath; // when not empty, standard input is read from here instead, such as a device
+    std::string_view input = {}; // put on standard input through a file
+    // When not empty, standard input is read from here instead, such as a device.
+    fs::path inputPath = {};
+    // When not empty, standard output goes here instead, such as a device, and is not read back.
+    fs::path outputPath = {};
     bool terminal = false; // standard error is a pseudo-terminal
     rlim_t memoryLimit = 0; // bytes of address space, when not zero
     std::vector<int> closedStreams =
@@ -46,7 +48,7 @@ inline ProgramRun runProgram(const std::string &program, const std::vector<std::
                              const RunSetting &setting)
 {
     const fs::path in = setting.inputPath.empty() ? streams / "stdin" : setting.inputPath;
-    const fs::path out = streams / "stdout";
+    const fs::path out = setting.outputPath.empty() ? streams / "stdout" : setting.outputPath;
     const fs::path err = streams / "stderr";
     ProgramRun run;
     if (setting.inputPath.empty() && !writeBytes(in, setting.input))
@@ -101,7 +103,8 @@ inline ProgramRun runProgram(const std::string &program, const std::vector<std::
         return run;
     run.signalled = !WIFEXITED(status);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = readBytes(out);
+    if (setting.outputPath.empty())
+        run.out = readBytes(out);
     if (!setting.terminal)
         run.err = readBytes(err);
     return run;

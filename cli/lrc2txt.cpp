@@ -7,6 +7,7 @@
 #include "conversion/report.h"
 #include "conversion/workspace.h"
 #include "output/resultfile.h"
+#include "platform/files/prefault.h"
 #include "platform/files/replacingfile.h"
 #include "platform/files/textcodec.h"
 #include "platform/files/textfile.h"
@@ -248,7 +249,8 @@ public:
             std::clamp<std::size_t>(processors / threads, 1, processorCount());
         std::vector<conversion::Workspace> workspaces(threads);
         for (conversion::Workspace &workspace : workspaces)
-            workspace.setParallelism({.threads = fileThreads});
+            workspace.setParallelism(
+                {.threads = fileThreads, .populate = files::populateInParallel});
         std::vector<Done> done(inputs_.size());
         if (!inputs_.empty())
             reporter_.progress(0, inputs_.size());

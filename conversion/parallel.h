@@ -20,9 +20,24 @@ struct Parallelism
 {
     std::size_t threads = 1;
     std::size_t splitFrom = std::size_t {1} << 22;
+    // The system's way, where the program has one, to have it give the fresh pages of `size`
+    // bytes from `memory` on, on up to `threads` threads, each its own share, without changing
+    // what they hold. A table that one thread then fills in order (or clears, as a vector's
+    // resize does) finds its pages there, instead of waiting for the system to clear each one
+    // while the other threads are idle.
+    void (*populate)(void *memory, std::size_t size, std::size_t threads) = nullptr;
 
     // Whether work of `size` is split.
     [[nodiscard]] bool splits(std::size_t size) const { return threads > 1 && size >= splitFrom; }
+
+    // The room that the vector `table` holds beyond its size (reserved for what comes next),
+    // given its pages on every thread.
+    template<typename Table> void populateRoom(Table &table) const
+    {
+        const std::size_t room = table.capacity() - table.size();
+        if (populate != nullptr && threads > 1 && room > 0)
+            populate(table.data() + table.size(), room * sizeof(*table.data()), threads);
+    }
 };
 
 // Every processor the system reports, for work as large as a few megabytes.

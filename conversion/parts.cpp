@@ -60,6 +60,8 @@ void Workspace::readInParts(std::u16string_view whole)
     }
     lines_.reserve(lineCount);
     tags_.reserve(tagCount);
+    parallelism_.populateRoom(lines_);
+    parallelism_.populateRoom(tags_);
     for (Workspace &reader : read) {
         const std::size_t firstTag = tags_.size();
         for (StoredLine line : reader.lines_) {
@@ -108,6 +110,8 @@ void Workspace::collectInParallel()
     for (std::size_t run = 0; run < runs; ++run)
         before[run + 1] += before[run];
     const std::size_t first = entries_.size();
+    entries_.reserve(first + before[runs]);
+    parallelism_.populateRoom(entries_);
     entries_.resize(first + before[runs]);
     inParallel(runs, runs, [&](std::size_t run) {
         TimelineEntry *out = entries_.data() + first + before[run];

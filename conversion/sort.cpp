@@ -142,7 +142,10 @@ template<typename Key> void Workspace::sortByKey(std::size_t threads, unsigned b
         return;
     }
     const std::size_t firstHalf = (all.size() + 1) / 2;
-    std::vector<TimelineEntry> scratch(firstHalf);
+    std::vector<TimelineEntry> scratch;
+    scratch.reserve(firstHalf);
+    parallelism_.populateRoom(scratch);
+    scratch.resize(firstHalf);
     radixSort(all.first(firstHalf), scratch, threads, bits, key);
     radixSort(all.subspan(firstHalf), std::span(scratch).first(all.size() - firstHalf), threads,
               bits, key);

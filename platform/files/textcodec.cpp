@@ -449,18 +449,25 @@ std::vector<std::string_view> parts(std::string_view bytes, std::size_t count,
     return cut;
 }
 
-// The decoded parts one after another, each given back as soon as it is copied; the pages of the
-// text are taken on `threads` threads.
+// The decoded parts one after another: the pages of the text are taken, and each part copied to
+// its place and given back, on `threads` threads. Copied one after another on one thread, the
+// parts of the largest files took a tenth of their conversion with the other threads idle.
 std::u16string joined(std::vector<std::u16string> decoded, std::size_t threads)
 {
-    std::size_t size = 0;
-    for (const std::u16string &part : decoded)
-        size += part.size();
+    std::vector<std::size_t> offsets(decoded.size() + 1);
+    for (std::size_t part = 0; part < decoded.size(); ++part)
+        offsets[part + 1] = offsets[part] + decoded[part].size();
+    const std::size_t size = offsets.back();
     std::u16string text;
     text.reserve(size);
     populateInParallel(text.data(), size * sizeof(char16_t), threads);
-    for (std::u16string &part : decoded)
-        text.append(std::exchange(part, {}));
+    // The pages are there: filling them first is a sweep at the speed of memory.
+    text.resize(size);
+    conversion::inParallel(threads, decoded.size(), [&](std::size_t part) {
+        std::copy(decoded[part].begin(), decoded[part].end(),
+                  text.begin() + static_cast<std::ptrdiff_t>(offsets[part]));
+        decoded[part] = {};
+    });
     return text;
 }
 

@@ -33,6 +33,10 @@ void Workspace::convert(std::u16string text, const Steps &steps)
     if (steps.wordTimes == WordTimes::strip)
         stripWordTimes();
     collecttimes();
+    if (!steps.keepTags) {
+        tags_ = {};
+        tagsKept_ = false;
+    }
     sortbytime();
     if (steps.translations != Translations::keep)
         shapeTranslations(steps.translations);
@@ -47,6 +51,7 @@ void Workspace::resetall()
     bodyline_ = 0;
     lines_.clear();
     tags_.clear();
+    tagsKept_ = true;
     entries_.clear();
     roles_.clear();
     log_.clear();

@@ -135,6 +135,10 @@ struct Steps
     WordTimes wordTimes = WordTimes::keep;
     Translations translations = Translations::keep;
     bool dropCredits = false; // the credit lines at the start of the timeline left out
+    // Whether the table of time tags stays after the timeline is gathered from it. A caller that
+    // asks nothing more of the tags gives it back then: the largest table of a large file, which
+    // the sort and the writing then do without. tags() is empty for every line afterwards.
+    bool keepTags = true;
 };
 
 class Workspace
@@ -226,6 +230,8 @@ public:
     }
     [[nodiscard]] std::span<const TimeTag> tags(const StoredLine &line) const
     {
+        if (!tagsKept_)
+            return {};
         return std::span<const TimeTag>(tags_).subspan(line.firstTag, line.tagcount);
     }
     [[nodiscard]] std::u16string_view tagtext(const TimeTag &tag) const
@@ -289,6 +295,7 @@ private:
     std::vector<StoredLine> lines_;
     std::vector<TimeTag> tags_;
     std::vector<TimelineEntry> entries_;
+    bool tagsKept_ = true; // false once a conversion gave the tags back (Steps::keepTags)
     // Each stored line's part in a bilingual file, set by markTranslations only.
     enum class LineRole : std::uint8_t { original, translation, untimedTranslation, wordTiming };
     std::vector<LineRole> roles_;

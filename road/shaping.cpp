@@ -25,7 +25,8 @@ ShapingNotes convert(conversion::Workspace &workspace, std::u16string text, cons
     }
     const conversion::Steps steps {.wordTimes = shaping.wordTimes,
                                    .translations = shaping.translations,
-                                   .dropCredits = shaping.dropCredits};
+                                   .dropCredits = shaping.dropCredits,
+                                   .keepTags = shaping.keepTags};
     if (!shaping.translationFile.empty() && shaping.translations != conversion::Translations::keep)
         text = withTranslationFile(std::move(text), shaping.translationFile);
     workspace.convert(std::move(text), steps);

@@ -40,6 +40,9 @@ struct Shaping
     // Milliseconds by which every time of the timeline moves (later for a positive shift), none
     // below zero; 0 leaves the times as the tags give them. The order of the lines stays.
     std::int64_t shift = 0;
+    // Whether the time tags stay in the workspace after the conversion, for a format that writes
+    // them again (the clean LRC) or a check; conversion::Steps::keepTags.
+    bool keepTags = true;
 };
 
 // What the shaping steps did that a program may want to tell.

@@ -706,6 +706,36 @@ TEST(Conversion, repeatedConversionGivesTheSameResult)
     EXPECT_EQ(first, u"     歌曲：t\r\naaaa\r\nb\r\n");
 }
 
+TEST(Conversion, givesTheSameResultWhenItGivesTheTagsBack)
+{
+    // On one thread and split over four, with translations and credits shaped after the sort,
+    // and the tags of the next conversion kept again.
+    std::u16string text =
+        joinLines({u"[ti:t]", u"[00:02.00]b", u"x[00:01.00]a", u"[xx:00.00]c",
+                   u"[00:01.00]作词：某人", u"[00:03.00]原文", u"[00:03.00]译文"});
+    while (text.size() < 4000)
+        text += joinLines({u"[00:05.00][00:04.00]more", u"[00:04.50]again"});
+    for (const std::size_t threads : {std::size_t {1}, std::size_t {4}}) {
+        for (const Translations translations : {Translations::keep, Translations::both}) {
+            Workspace kept;
+            Workspace given;
+            for (Workspace *workspace : {&kept, &given})
+                workspace->setParallelism({.threads = threads, .splitFrom = 1000});
+            kept.convert(text, {.translations = translations, .dropCredits = true});
+            given.convert(text,
+                          {.translations = translations, .dropCredits = true, .keepTags = false});
+            EXPECT_EQ(given.txtall(), kept.txtall()) << threads;
+            EXPECT_EQ(given.problems().messages(), kept.problems().messages()) << threads;
+            ASSERT_EQ(given.entries().size(), kept.entries().size()) << threads;
+            const StoredLine &timed = given.storedLines().at(given.entries().front().line);
+            EXPECT_GT(timed.tagcount, 0U);
+            EXPECT_TRUE(given.tags(timed).empty());
+            given.convert(text);
+            EXPECT_EQ(given.tags(timed).size(), timed.tagcount);
+        }
+    }
+}
+
 TEST(Conversion, resetEmptiesEverything)
 {
     Workspace workspace;

@@ -204,9 +204,9 @@ std::size_t processorCount()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// The largest result (in bytes, or characters of the lyric text) that a conversion for standard
-// output holds until its turn, and the most that the held results take together.
-constexpr std::size_t largestHeldResult = std::size_t {1} << 20;
+// The largest lyric text (in characters) whose result for standard output is made ahead of its
+// turn, and the most bytes that the results held until their turn take together.
+constexpr std::size_t largestHeldText = std::size_t {1} << 20;
 constexpr std::size_t heldResultsBound = std::size_t {64} << 20;
 
 class Batch
@@ -268,6 +268,9 @@ public:
                 convertEach(job, inputs_[k]);
             },
             [&](std::size_t k) {
+                // However this release ends, an input that waits for its turn is let go: after
+                // it, or, when it throws and the batch ends, without its turn.
+                const PassTurn passTurn(*this, k + 1);
                 released = k + 1;
                 done[k].report.release([this](std::string_view piece) { reporter_.lines(piece); });
                 writeHeld(done[k]);
@@ -281,12 +284,6 @@ public:
                 done[k] = {};
                 if (k + 1 < inputs_.size())
                     reporter_.progress(k + 1, inputs_.size());
-                // Last: the next input's writing may use the reporter from here on.
-                {
-                    const std::lock_guard lock(turnMutex_);
-                    turn_ = k + 1;
-                }
-                turnCame_.notify_all();
             });
         for (const fs::path &folder : writtenFolders_)
             files::syncFolder(folder);
@@ -413,14 +410,16 @@ private:
         // go back to the system before the conversion's tables, blocks of their own, are made.
         if (job.workspace.parallelism().splits(lyric->text.size()))
             (void)malloc_trim(0);
-        const road::ShapingNotes notes = road::convert(job.workspace, std::move(lyric->text),
-                                                       {.fixTags = options_.fixTags,
-                                                        .wordTimes = options_.wordTimes,
-                                                        .translations = options_.translations,
-                                                        .dropCredits = options_.dropCredits,
-                                                        .translationFile = translationText_,
-                                                        .chinese = chinese_,
-                                                        .shift = options_.shift});
+        const road::ShapingNotes notes =
+            road::convert(job.workspace, std::move(lyric->text),
+                          {.fixTags = options_.fixTags,
+                           .wordTimes = options_.wordTimes,
+                           .translations = options_.translations,
+                           .dropCredits = options_.dropCredits,
+                           .translationFile = translationText_,
+                           .chinese = chinese_,
+                           .shift = options_.shift,
+                           .keepTags = options_.to == road::Format::lrc});
         if (notes.repairedTags > 0)
             job.reporter.error(name,
                                "警告：已修正 " + std::to_string(notes.repairedTags) +
@@ -470,14 +469,16 @@ private:
             return;
         }
         tellCodePage(job, name, *lyric);
-        const std::string bytes = road::embeddedLrcBytes(lyric->text, options_.encoding);
+        std::string bytes = road::embeddedLrcBytes(lyric->text, options_.encoding);
         if (options_.toStdout) {
-            if (mayHold(bytes.size())) {
-                hold(job, std::string(bytes));
+            if (tryHolding(job, bytes)) {
                 ++job.done.converted;
                 return;
             }
-            awaitTurn(job);
+            if (!awaitTurn(job)) {
+                ++job.done.failed;
+                return;
+            }
             if (!files::writeAll(standardOutput, bytes)) {
                 job.reporter.error(standardOutputName, "无法写入：" + files::describeError(errno));
                 ++job.done.failed;
@@ -572,25 +573,50 @@ private:
         });
     }
 
-    // Whether a result of about `size` bytes, or from a text of `size` characters, for standard
-    // output is converted ahead of its turn and held until then: a small one, while the results
-    // held take less than heldResultsBound. A large one waits for its turn and is streamed.
-    bool mayHold(std::size_t size)
+    // Holds `result`, a result for standard output made ahead of its turn, until the input is
+    // released, where the results held then leave room for it under heldResultsBound; false,
+    // leaving it where it is, when they do not.
+    bool tryHolding(Job &job, std::string &result)
     {
-        if (!inTurns_ || size > largestHeldResult)
+        if (!inTurns_)
             return false;
-        const std::lock_guard lock(turnMutex_);
-        return heldBytes_ < heldResultsBound;
-    }
-
-    void hold(Job &job, std::string result)
-    {
         {
             const std::lock_guard lock(turnMutex_);
+            if (result.size() > heldResultsBound - heldBytes_)
+                return false;
             heldBytes_ += result.size();
         }
         job.done.heldResult = std::move(result);
+        return true;
     }
+
+    // Lets the input `next` write, or, when the release before it ends by an exception (memory
+    // that runs out, which ends the batch), every input that waits: none of them writes then.
+    class PassTurn
+    {
+    public:
+        PassTurn(Batch &batch, std::size_t next)
+            : batch_(batch), next_(next), exceptions_(std::uncaught_exceptions())
+        { }
+        PassTurn(const PassTurn &) = delete;
+        PassTurn &operator=(const PassTurn &) = delete;
+        ~PassTurn()
+        {
+            {
+                const std::lock_guard lock(batch_.turnMutex_);
+                if (std::uncaught_exceptions() > exceptions_)
+                    batch_.abandoned_ = true;
+                else
+                    batch_.turn_ = next_;
+            }
+            batch_.turnCame_.notify_all();
+        }
+
+    private:
+        Batch &batch_;
+        std::size_t next_;
+        int exceptions_;
+    };
 
     // Writes the held result of the input `done` on its release; one that cannot be written makes
     // the input a failed one.
@@ -614,17 +640,21 @@ private:
     // Waits until the inputs before `job`'s have been released, then writes the lines that the
     // job has reported so far: a result for standard output follows the results and the reports
     // of the inputs before it, its own report first, as when the inputs are converted one by one.
-    // The conversions before the writing run side by side; only the writing takes turns.
-    void awaitTurn(Job &job)
+    // The conversions before the writing run side by side; only the writing takes turns. False
+    // when the batch ended before the turn came.
+    bool awaitTurn(Job &job)
     {
         if (!inTurns_)
-            return;
+            return true;
         {
             std::unique_lock lock(turnMutex_);
-            turnCame_.wait(lock, [&] { return turn_ == job.slot; });
+            turnCame_.wait(lock, [&] { return turn_ == job.slot || abandoned_; });
+            if (turn_ != job.slot)
+                return false;
         }
         // The batch's reporter is idle now: the calling thread waits for this input to be done.
         job.done.report.release([this](std::string_view piece) { reporter_.lines(piece); });
+        return true;
     }
 
     // Where the result of `input` goes when it goes to a file.
@@ -645,13 +675,20 @@ private:
                                      .encoding = options_.encoding,
                                      .applyOffset = options_.applyOffset};
         if (input.isStandardInput() || options_.toStdout) {
-            if (mayHold(job.textSize)) {
-                hold(job, road::bytes(job.workspace, writing));
-                return true;
+            // A small result is made ahead of its turn, and held if there is room for it.
+            std::optional<std::string> made;
+            if (inTurns_ && job.textSize <= largestHeldText) {
+                made = road::bytes(job.workspace, writing);
+                if (tryHolding(job, *made))
+                    return true;
             }
-            awaitTurn(job);
-            if (const files::Outcome<void> written =
-                    road::writeTo(standardOutput, job.workspace, writing);
+            if (!awaitTurn(job)) {
+                ++job.done.failed;
+                return false;
+            }
+            if (const files::Outcome<void> written = made
+                    ? files::writeAll(standardOutput, *made)
+                    : road::writeTo(standardOutput, job.workspace, writing);
                 !written) {
                 job.reporter.error(standardOutputName, "无法写入：" + written.error().reason);
                 ++job.done.failed;
@@ -784,6 +821,7 @@ private:
     std::condition_variable turnCame_;
     std::size_t turn_ = 0; // the first input not yet released
     std::size_t heldBytes_ = 0; // of the results held for standard output
+    bool abandoned_ = false; // the batch ended while inputs waited for their turn
     std::set<fs::path> writtenFolders_; // folders that results were put in
     std::vector<Source> inputs_;
     std::set<FileId> inputIds_;

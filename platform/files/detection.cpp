@@ -289,10 +289,10 @@ std::string_view firstLookOf(std::string_view sample)
 }
 
 // Whether ICU's detector, on the first look, is as sure as it can be of GB18030 and puts every
-// other code page far below it: the answer that the whole sample gives for such text, where
-// weighing the other code pages (a tenth of the work, the whole sample being ten times as long)
-// would decide nothing. Text that is not GB18030 does not get there: its pairs of bytes read in
-// GB18030 make characters that Chinese text seldom has.
+// other code page far below it: then the whole sample (ten times the work) gives GB18030 too, as
+// docs/codepages.md measures it; a few lines do not bound what the whole sample gives, so this
+// stands on that measurement. Text that is not GB18030 does not get there: its pairs of bytes
+// read in GB18030 make characters that Chinese text seldom has.
 bool plainlyGb18030(std::string_view look)
 {
     if (look.empty() || fewFaultsAsUtf8(look))

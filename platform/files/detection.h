@@ -53,9 +53,9 @@ struct Detected
 // for). A single-byte code page needs a few bytes that are not ASCII. GB18030 otherwise.
 //
 // With both detectors, ICU's looks first at the sample's first lines, some 150 bytes: where it is
-// as sure of GB18030 as it gets and of nothing else nearly as sure, that is the answer, as the
-// whole sample gives it for such text at ten times the cost. `Look::wholeSample` leaves that
-// first look out.
+// as sure of GB18030 as it gets and of nothing else nearly as sure, that is the answer, which the
+// whole sample gives for such text at ten times the cost (measured on the corpus of
+// docs/codepages.md, not bounded). `Look::wholeSample` leaves that first look out.
 enum class Look { firstLinesFirst, wholeSample };
 [[nodiscard]] Detected detect(std::string_view bytes, Detector detector = Detector::both,
                               Look look = Look::firstLinesFirst);

@@ -58,10 +58,10 @@ void Workspace::readInParts(std::u16string_view whole)
         lineCount += reader.lines_.size();
         tagCount += reader.tags_.size();
     }
+    // The joined tables take their pages as they fill, while each part's tables go: taken all
+    // at once beforehand, they stood beside every part's, the most memory of the conversion.
     lines_.reserve(lineCount);
     tags_.reserve(tagCount);
-    parallelism_.populateRoom(lines_);
-    parallelism_.populateRoom(tags_);
     for (Workspace &reader : read) {
         const std::size_t firstTag = tags_.size();
         for (StoredLine line : reader.lines_) {

@@ -34,7 +34,7 @@ void Workspace::convert(std::u16string text, const Steps &steps)
         stripWordTimes();
     collecttimes();
     if (!steps.keepTags) {
-        tags_ = {};
+        std::vector<TimeTag>().swap(tags_);
         tagsKept_ = false;
     }
     sortbytime();

@@ -466,7 +466,7 @@ std::u16string joined(std::vector<std::u16string> decoded, std::size_t threads)
     conversion::inParallel(threads, decoded.size(), [&](std::size_t part) {
         std::copy(decoded[part].begin(), decoded[part].end(),
                   text.begin() + static_cast<std::ptrdiff_t>(offsets[part]));
-        decoded[part] = {};
+        std::u16string().swap(decoded[part]);
     });
     return text;
 }

@@ -184,7 +184,6 @@ struct Job
     conversion::Workspace &workspace;
     Done &done;
     std::size_t slot = 0; // the input's place in the batch
-    std::size_t textSize = 0; // the characters of its lyric text
 };
 
 // What the system refused, in the user's words rather than the library's.
@@ -405,7 +404,6 @@ private:
             return;
         }
         tellCodePage(job, name, *lyric);
-        job.textSize = lyric->text.size();
         // A large text was decoded in parts, which went back to the heap once joined; their pages
         // go back to the system before the conversion's tables, blocks of their own, are made.
         if (job.workspace.parallelism().splits(lyric->text.size()))
@@ -471,20 +469,8 @@ private:
         tellCodePage(job, name, *lyric);
         std::string bytes = road::embeddedLrcBytes(lyric->text, options_.encoding);
         if (options_.toStdout) {
-            if (tryHolding(job, bytes)) {
+            if (toStandardOutput(job, std::move(bytes)))
                 ++job.done.converted;
-                return;
-            }
-            if (!awaitTurn(job)) {
-                ++job.done.failed;
-                return;
-            }
-            if (!files::writeAll(standardOutput, bytes)) {
-                job.reporter.error(standardOutputName, "无法写入：" + files::describeError(errno));
-                ++job.done.failed;
-                return;
-            }
-            ++job.done.converted;
             return;
         }
         const fs::path result = resultPathOf(input);
@@ -657,6 +643,25 @@ private:
         return true;
     }
 
+    // Writes `bytes`, the whole result of `job` for standard output: held until its turn where
+    // there is room for it, at its turn otherwise; false, with the error told and the input
+    // counted as failed, when it cannot be written.
+    bool toStandardOutput(Job &job, std::string bytes)
+    {
+        if (tryHolding(job, bytes))
+            return true;
+        if (!awaitTurn(job)) {
+            ++job.done.failed;
+            return false;
+        }
+        if (const files::Outcome<void> written = files::writeAll(standardOutput, bytes); !written) {
+            job.reporter.error(standardOutputName, "无法写入：" + written.error().reason);
+            ++job.done.failed;
+            return false;
+        }
+        return true;
+    }
+
     // Where the result of `input` goes when it goes to a file.
     fs::path resultPathOf(const Source &input) const
     {
@@ -675,20 +680,15 @@ private:
                                      .encoding = options_.encoding,
                                      .applyOffset = options_.applyOffset};
         if (input.isStandardInput() || options_.toStdout) {
-            // A small result is made ahead of its turn, and held if there is room for it.
-            std::optional<std::string> made;
-            if (inTurns_ && job.textSize <= largestHeldText) {
-                made = road::bytes(job.workspace, writing);
-                if (tryHolding(job, *made))
-                    return true;
-            }
+            // A small result is made ahead of its turn; a large one is written as it is made.
+            if (inTurns_ && job.workspace.text().size() <= largestHeldText)
+                return toStandardOutput(job, road::bytes(job.workspace, writing));
             if (!awaitTurn(job)) {
                 ++job.done.failed;
                 return false;
             }
-            if (const files::Outcome<void> written = made
-                    ? files::writeAll(standardOutput, *made)
-                    : road::writeTo(standardOutput, job.workspace, writing);
+            if (const files::Outcome<void> written =
+                    road::writeTo(standardOutput, job.workspace, writing);
                 !written) {
                 job.reporter.error(standardOutputName, "无法写入：" + written.error().reason);
                 ++job.done.failed;

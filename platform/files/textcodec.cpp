@@ -2,7 +2,6 @@
 
 #include "platform/files/converter.h"
 #include "platform/files/detection.h"
-#include "platform/files/prefault.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -449,24 +448,47 @@ std::vector<std::string_view> parts(std::string_view bytes, std::size_t count,
     return cut;
 }
 
-// The decoded parts one after another: the pages of the text are taken, and each part copied to
-// its place and given back, on `threads` threads. Copied one after another on one thread, the
-// parts of the largest files took a tenth of their conversion with the other threads idle.
+// How many parts a large text's bytes are cut into: a few for each thread, decoded as threads come
+// free and given back one by one as they are joined, so that the joined text and the parts stand
+// side by side only for the few parts on their way; but none smaller than this, so that each
+// part's text is a block of its own that goes back to the system when it is given back (blocks
+// of a few megabytes stay with the allocator for later ones, and the joined text is not one).
+std::size_t partCount(std::size_t bytes, std::size_t threads)
+{
+    constexpr std::size_t partsPerThread = 4;
+    constexpr std::size_t smallestPart = std::size_t {4} << 20;
+    return std::max(threads, std::min(threads * partsPerThread, bytes / smallestPart));
+}
+
+// The decoded parts one after another. The text is sized without being filled, and each part is
+// copied to its place and given back on the thread that copies it, on `threads` threads: the
+// text's pages are taken on every thread as the parts' go. Copied one after another on one thread,
+// the parts of the largest files took a tenth of their conversion with the other threads idle;
+// with the text filled or its pages taken first, the text and all its parts stood side by side,
+// the most memory of the conversion.
 std::u16string joined(std::vector<std::u16string> decoded, std::size_t threads)
 {
     std::vector<std::size_t> offsets(decoded.size() + 1);
     for (std::size_t part = 0; part < decoded.size(); ++part)
         offsets[part + 1] = offsets[part] + decoded[part].size();
     const std::size_t size = offsets.back();
-    std::u16string text;
-    text.reserve(size);
-    populateInParallel(text.data(), size * sizeof(char16_t), threads);
-    // The pages are there: filling them first is a sweep at the speed of memory.
-    text.resize(size);
-    conversion::inParallel(threads, decoded.size(), [&](std::size_t part) {
-        std::copy(decoded[part].begin(), decoded[part].end(),
-                  text.begin() + static_cast<std::ptrdiff_t>(offsets[part]));
+    const auto copy = [&](char16_t *text, std::size_t part) noexcept {
+        std::copy(decoded[part].begin(), decoded[part].end(), text + offsets[part]);
         std::u16string().swap(decoded[part]);
+    };
+    std::u16string text;
+    // The room given may be more than asked for; only `size` characters are written.
+    text.resize_and_overwrite(size, [&](char16_t *room, std::size_t) noexcept {
+        try {
+            conversion::inParallel(threads, decoded.size(),
+                                   [&](std::size_t part) { copy(room, part); });
+        } catch (...) {
+            // No thread to be had: the parts not yet copied, the only ones that still hold
+            // text, are copied here.
+            for (std::size_t part = 0; part < decoded.size(); ++part)
+                copy(room, part);
+        }
+        return size;
     });
     return text;
 }
@@ -509,7 +531,8 @@ void decodeCountingInParts(std::string_view bytes, const CodePage &codePage, std
                            DecodedText &decoded)
 {
     const Encoding encoding = codePage.encoding();
-    const std::vector<std::string_view> cut = parts(bytes, threads, encoding);
+    const std::vector<std::string_view> cut =
+        parts(bytes, partCount(bytes.size(), threads), encoding);
     std::vector<DecodedText> pieces(cut.size());
     conversion::inParallel(threads, cut.size(), [&](std::size_t part) {
         decodeCounting(cut[part], codePage, pieces[part]);
@@ -559,7 +582,7 @@ DecodedText decodeTextInParts(std::string_view bytes, const conversion::Parallel
     std::optional<detection::Detected> detected;
     if (!codePage) {
         // Valid UTF-8 as a whole when every part is, since no part ends inside a character.
-        const std::vector<std::string_view> cut = parts(bytes, threads);
+        const std::vector<std::string_view> cut = parts(bytes, partCount(bytes.size(), threads));
         std::vector<std::u16string> texts(cut.size());
         std::atomic<bool> utf8 {true};
         conversion::inParallel(threads, cut.size(), [&](std::size_t part) {

@@ -69,6 +69,8 @@ void Workspace::readInParts(std::u16string_view whole)
             lines_.push_back(line);
         }
         tags_.insert(tags_.end(), reader.tags_.begin(), reader.tags_.end());
+        droppedLines_.insert(droppedLines_.end(), reader.droppedLines_.begin(),
+                             reader.droppedLines_.end());
         txthead_ += reader.txthead_;
         log_.append(reader.log_);
         // Each part's tables go as soon as they are taken over.

@@ -157,16 +157,17 @@ void Workspace::splitAt(std::size_t offset, std::size_t length)
             break;
         constexpr std::uint64_t offsetMask = (std::uint64_t {1} << 55) - 1;
         assert(position(rest) + open <= offsetMask);
-        tags_.push_back({.offset = (position(rest) + open) & offsetMask,
-                         .length = (close - open + 1) & 0xFF,
-                         .tagline = bodyline_});
+        tags_.push_back(
+            {.offset = (position(rest) + open) & offsetMask, .length = (close - open + 1) & 0xFF});
         rest.remove_prefix(close + 1);
         if (rest.size() < shortestSplit)
             break;
     }
     // A line from which no tag could be taken is dropped.
-    if (tags_.size() == firstTag)
+    if (tags_.size() == firstTag) {
+        droppedLines_.push_back(bodyline_);
         return;
+    }
     keep();
 }
 
@@ -227,6 +228,24 @@ void Workspace::checktags()
     checkLines(0, lines_.size(), log_);
 }
 
+std::int64_t Workspace::tagline(std::size_t index) const
+{
+    // Every body line is stored or dropped, in order. The dropped line at place j of its table
+    // has j dropped lines before it and (its number - 1 - j) stored ones, which grows with j:
+    // stored line `index` comes after the dropped lines with at most `index` stored lines before
+    // them.
+    std::size_t low = 0;
+    std::size_t high = droppedLines_.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (static_cast<std::size_t>(droppedLines_[middle]) - 1 - middle <= index)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return static_cast<std::int64_t>(index + 1 + low);
+}
+
 void Workspace::checkLines(std::size_t first, std::size_t end, ProblemLog &log)
 {
     // The tags line by line, each line's from its first: a bad tag's message gives its body line
@@ -241,7 +260,7 @@ void Workspace::checkLines(std::size_t first, std::size_t end, ProblemLog &log)
                 tag.tagtime = time.seconds;
                 continue;
             }
-            log.badTag(static_cast<std::uint64_t>(tag.tagline), n + 1, tagtext(tag), tag.offset);
+            log.badTag(static_cast<std::uint64_t>(tagline(index)), n + 1, tagtext(tag), tag.offset);
         }
     }
 }

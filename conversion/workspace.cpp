@@ -50,6 +50,7 @@ void Workspace::resetall()
     txthead_.clear();
     bodyline_ = 0;
     lines_.clear();
+    droppedLines_.clear();
     tags_.clear();
     tagsKept_ = true;
     entries_.clear();

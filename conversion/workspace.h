@@ -43,11 +43,11 @@ struct TimeTag
     std::uint64_t offset : 55 = 0;
     std::uint64_t length : 8 = 0; // 7 to 11 characters, both brackets included
     bool tagbad : 1 = false; // true when the tag failed the check
-    std::int64_t tagline = 0; // number of the body line it came from
     double tagtime = 0; // its time in seconds; meaningful only when tagbad is false
 };
-// A large file holds millions of tags: three words each.
-static_assert(sizeof(TimeTag) == 24);
+// A large file holds millions of tags, several for each line: two words each, the body line they
+// came from being their line's (Workspace::tagline).
+static_assert(sizeof(TimeTag) == 16);
 
 // What the splitter keeps of one body line: where its lyric text stands in the workspace's text,
 // and which of the workspace's tags are its own.
@@ -228,6 +228,8 @@ public:
     {
         return std::u16string_view(text_).substr(line.textOffset, line.textLength);
     }
+    // The number of the body line that stored line `index` came from, and its tags with it.
+    [[nodiscard]] std::int64_t tagline(std::size_t index) const;
     [[nodiscard]] std::span<const TimeTag> tags(const StoredLine &line) const
     {
         if (!tagsKept_)
@@ -293,6 +295,9 @@ private:
     std::u16string txthead_;
     std::int64_t bodyline_ = 0;
     std::vector<StoredLine> lines_;
+    // The body lines that the splitter dropped, in order: with the stored lines, every body line
+    // once, so that a stored line's number need not be stored.
+    std::vector<std::int64_t> droppedLines_;
     std::vector<TimeTag> tags_;
     std::vector<TimelineEntry> entries_;
     bool tagsKept_ = true; // false once a conversion gave the tags back (Steps::keepTags)

@@ -81,11 +81,10 @@ TEST_P(Splitter, takesTheTagsOffTheFrontOfALine)
     ASSERT_EQ(workspace.storedLines().size(), row.stored == Stored::stays ? 1u : 0u);
     if (row.stored == Stored::stays) {
         const StoredLine &stored = workspace.storedLines().front();
+        EXPECT_EQ(workspace.tagline(0), 1);
         std::vector<std::u16string_view> tags;
-        for (const TimeTag &tag : workspace.tags(stored)) {
+        for (const TimeTag &tag : workspace.tags(stored))
             tags.push_back(workspace.tagtext(tag));
-            EXPECT_EQ(tag.tagline, 1);
-        }
         EXPECT_EQ(tags, row.tags);
         EXPECT_EQ(narrow(workspace.linetext(stored)), narrow(row.lyric));
     }
@@ -203,7 +202,7 @@ TEST(Splitter, messagesCountBodyLinesNotStoredLines)
     // The dropped first line leaves its place to the next body line.
     ASSERT_EQ(workspace.storedLines().size(), 3u);
     EXPECT_EQ(workspace.linetext(workspace.storedLines()[0]), u"");
-    EXPECT_EQ(workspace.tags(workspace.storedLines()[2]).front().tagline, 4);
+    EXPECT_EQ(workspace.tagline(2), 4);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -802,6 +801,52 @@ TEST(Conversion, readLineCopiesALineOfTheWorkspacesOwnText)
     for (const TimelineEntry &entry : workspace.entries())
         EXPECT_EQ(workspace.entrytext(entry), u"first");
     EXPECT_EQ(workspace.bodyline(), 101);
+}
+
+TEST(TagCheck, namesTheBodyLinesOfBadTagsPastDroppedLinesOnOneThreadAndOnFour)
+{
+    // Body lines that stay (with a good tag, with a bad one, empty) between dropped ones, with
+    // and without a message of their own, and header lines, which are not body lines: each
+    // message names the body line where it was found, in a text long enough to be split.
+    std::u16string text = u"[ti:t]\r\n";
+    std::vector<std::u16string> splitter;
+    std::vector<std::u16string> badTags;
+    int bodyline = 0;
+    for (int line = 0; line < 600; ++line) {
+        if (line % 7 == 6) {
+            text += u"[ar:a]\r\n";
+            continue;
+        }
+        ++bodyline;
+        switch (line % 5) {
+        case 0:
+            text += u"[00:01.00]good\r\n";
+            break;
+        case 1:
+            text += u"x[00:01.00]\r\n";
+            splitter.push_back(splitterMessage(bodyline));
+            break;
+        case 2:
+            text += u"[abc\r\n"; // no tag to take: dropped without a message
+            break;
+        case 3:
+            text += u"[00:02.00][0x:00.00]bad second tag\r\n";
+            badTags.push_back(u"正文第" + decimal(static_cast<std::uint64_t>(bodyline)) +
+                              u"行第2个时间标记[0x:00.00]格式有误，在该时间点不予显示！");
+            break;
+        default:
+            text += u"\r\n";
+        }
+    }
+    std::vector<std::u16string> expected = splitter;
+    expected.insert(expected.end(), badTags.begin(), badTags.end());
+    for (const std::size_t threads : {std::size_t {1}, std::size_t {4}}) {
+        Workspace workspace;
+        workspace.setParallelism({.threads = threads, .splitFrom = 1000});
+        workspace.convert(text);
+        EXPECT_EQ(workspace.bodyline(), bodyline) << threads;
+        EXPECT_EQ(workspace.problems().messages(), expected) << threads;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

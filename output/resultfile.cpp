@@ -3,6 +3,7 @@
 #include "conversion/resultlines.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <span>
 #include <vector>
@@ -45,9 +46,9 @@ constexpr std::size_t piece = std::size_t {1} << 20;
 constexpr std::size_t largestBlock = std::size_t {1} << 14;
 constexpr std::size_t smallestBlock = 256;
 
-// The encoded text of every stored line that has tags. The lines are cut into runs of `perPart`
-// lines, each run encoded into a string of its own (on a thread of its own when the work is
-// split); line(k) gives where line k's bytes stand in them.
+// The encoded text of every stored line that has tags. The lines are cut into runs of a power of
+// two of lines, each run encoded into a string of its own (on a thread of its own when the work
+// is split); line(k) gives where line k's bytes stand in them.
 class EncodedLines
 {
 public:
@@ -55,13 +56,17 @@ public:
     {
         const std::vector<conversion::StoredLine> &lines = workspace.storedLines();
         const std::size_t size = lines.size();
+        size_ = size;
         const conversion::Parallelism parallelism = workspace.parallelism();
         const std::size_t count = parallelism.splits(textSize(workspace)) ? parallelism.threads : 1;
-        const std::size_t perPart = std::max<std::size_t>(1, (size + count - 1) / count);
+        // From `count` to twice as many runs, of which the run of a line is a shift away.
+        shift_ = static_cast<unsigned>(
+            std::countr_zero(std::bit_floor(std::max<std::size_t>(1, (size + count - 1) / count))));
+        const std::size_t perPart = std::size_t {1} << shift_;
         parts_.resize((size + perPart - 1) / perPart);
         // Left unfilled here, so that each thread is the first to touch the share it writes:
         // filling it first on this thread had the kernel clear its pages with the others idle.
-        lines_ = std::make_unique_for_overwrite<std::string_view[]>(size);
+        starts_ = std::make_unique_for_overwrite<std::size_t[]>(size);
         conversion::inParallel(count, parts_.size(), [&](std::size_t part) {
             files::Encoder encoder(encoding);
             std::string &bytes = parts_[part];
@@ -72,25 +77,31 @@ public:
             for (std::size_t k = begin; k < end; ++k)
                 units += lines[k].tagcount > 0 ? lines[k].textLength : 0;
             bytes.reserve(units * 2);
-            std::vector<std::size_t> start(end - begin + 1);
             for (std::size_t k = begin; k < end; ++k) {
-                start[k - begin] = bytes.size();
+                starts_[k] = bytes.size();
                 if (lines[k].tagcount > 0)
                     encoder.append(workspace.linetext(lines[k]), bytes);
             }
-            start[end - begin] = bytes.size();
             // The bytes stay where they are from here on.
-            for (std::size_t k = begin; k < end; ++k)
-                lines_[k] = std::string_view(bytes).substr(start[k - begin],
-                                                           start[k - begin + 1] - start[k - begin]);
         });
     }
 
-    [[nodiscard]] std::string_view line(std::size_t k) const { return lines_[k]; }
+    [[nodiscard]] std::string_view line(std::size_t k) const
+    {
+        const std::string &part = parts_[k >> shift_];
+        // A line's bytes end where the next line's of its run start, the last line's at the end
+        // of the run.
+        const std::size_t end =
+            (k + 1) >> shift_ == k >> shift_ && k + 1 < size_ ? starts_[k + 1] : part.size();
+        return std::string_view(part).substr(starts_[k], end - starts_[k]);
+    }
 
     // Ask the processor to fetch where line k stands, and its first bytes.
-    void prefetchPlace(std::size_t k) const { __builtin_prefetch(&lines_[k]); }
-    void prefetchBytes(std::size_t k) const { __builtin_prefetch(lines_[k].data()); }
+    void prefetchPlace(std::size_t k) const { __builtin_prefetch(&starts_[k]); }
+    void prefetchBytes(std::size_t k) const
+    {
+        __builtin_prefetch(parts_[k >> shift_].data() + starts_[k]);
+    }
 
 private:
     static std::size_t textSize(const conversion::Workspace &workspace)
@@ -102,8 +113,10 @@ private:
     }
 
     std::vector<std::string> parts_;
-    // Each line's bytes, where they stand in its part.
-    std::unique_ptr<std::string_view[]> lines_;
+    std::size_t size_ = 0;
+    unsigned shift_ = 0;
+    // Where each line's bytes start in its run: one word a line, for millions of lines.
+    std::unique_ptr<std::size_t[]> starts_;
 };
 
 // The entries of a large timeline, split over the threads: in rounds of blocks, each block's

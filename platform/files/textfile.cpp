@@ -1,11 +1,12 @@
 #include "platform/files/textfile.h"
 
-#include "platform/files/prefault.h"
+#include "conversion/parallel.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <exception>
 #include <fcntl.h>
 #include <limits>
 #include <optional>
@@ -179,31 +180,40 @@ Outcome<std::string> readKnown(int descriptor, const struct stat &status, std::u
 Outcome<bool> readKnownInParts(int descriptor, std::string &bytes, std::size_t size,
                                std::size_t threads)
 {
-    // Each thread takes the pages of its part from the system, and this one only clears them.
-    bytes.reserve(size);
-    populateInParallel(bytes.data(), size, threads);
-    bytes.resize(size);
     std::atomic<int> failure {0};
     std::atomic<bool> shorter {false};
-    conversion::inParallel(threads, threads, [&](std::size_t part) {
-        std::size_t at = conversion::partStart(size, threads, part);
-        const std::size_t end = conversion::partStart(size, threads, part + 1);
-        while (at < end) {
-            const ssize_t got =
-                ::pread(descriptor, bytes.data() + at, end - at, static_cast<off_t>(at));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                failure = errno;
-                return;
-            }
-            if (got == 0) {
-                shorter = true;
-                return;
-            }
-            at += static_cast<std::size_t>(got);
+    std::exception_ptr thrown;
+    // The bytes are sized without being filled: each thread's reading is the first touch of its
+    // part's pages, which the system gives on every thread at once. What was not read whole is
+    // not kept.
+    bytes.resize_and_overwrite(size, [&](char *room, std::size_t) noexcept {
+        try {
+            conversion::inParallel(threads, threads, [&](std::size_t part) {
+                std::size_t at = conversion::partStart(size, threads, part);
+                const std::size_t end = conversion::partStart(size, threads, part + 1);
+                while (at < end) {
+                    const ssize_t got =
+                        ::pread(descriptor, room + at, end - at, static_cast<off_t>(at));
+                    if (got < 0 && errno == EINTR)
+                        continue;
+                    if (got < 0) {
+                        failure = errno;
+                        return;
+                    }
+                    if (got == 0) {
+                        shorter = true;
+                        return;
+                    }
+                    at += static_cast<std::size_t>(got);
+                }
+            });
+        } catch (...) {
+            thrown = std::current_exception();
         }
+        return thrown || failure != 0 || shorter ? std::size_t {0} : size;
     });
+    if (thrown)
+        std::rethrow_exception(thrown);
     if (failure != 0)
         return failWith(failure);
     return !shorter;

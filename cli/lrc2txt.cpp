@@ -319,9 +319,13 @@ private:
     // convert, memory that runs out) is told, and the batch goes on with the next.
     void convertEach(Job &job, const Source &input)
     {
-        const auto failure = [&](std::string_view what) {
-            job.reporter.error(input.name(), "无法转换：" + std::string(what));
+        const auto failure = [&](std::string_view what) noexcept {
             ++job.done.failed;
+            // Memory that ran out may leave no room even for the message: the input is then
+            // counted as failed without it, rather than ending the program on its thread.
+            try {
+                job.reporter.error(input.name(), "无法转换：" + std::string(what));
+            } catch (const std::exception &) { }
         };
         try {
             convertOne(job, input);

@@ -422,16 +422,21 @@ std::vector<std::string_view> parts(std::string_view bytes, std::size_t count,
                                     Encoding encoding = Encoding::utf8)
 {
     const bool utf16 = encoding == Encoding::utf16le || encoding == Encoding::utf16be;
-    // The byte of a code unit that tells a high surrogate, D8 to DB, in the unit before `end`.
+    // The byte of a code unit that tells a surrogate: D8 to DB a high one, DC to DF a low one.
     const std::size_t highByte = encoding == Encoding::utf16le ? 1 : 0;
+    const auto surrogate = [&](std::size_t unit, unsigned char kind) {
+        return (static_cast<unsigned char>(bytes[unit + highByte]) & 0xFC) == kind;
+    };
     std::vector<std::string_view> cut;
     std::size_t start = 0;
     for (std::size_t part = 1; part < count && start < bytes.size(); ++part) {
         std::size_t end = std::max(start, conversion::partStart(bytes.size(), count, part));
         if (utf16) {
             end += end % 2;
-            if (end >= 2 && end < bytes.size() &&
-                (static_cast<unsigned char>(bytes[end - 2 + highByte]) & 0xFC) == 0xD8)
+            // Only a pair is kept together: a high surrogate before a unit that is no low one
+            // stands alone either way.
+            if (end >= 2 && end + 1 < bytes.size() && surrogate(end - 2, 0xD8) &&
+                surrogate(end, 0xDC))
                 end += 2;
         } else {
             end = bytes.find_first_of("\r\n", end);
@@ -450,9 +455,10 @@ std::vector<std::string_view> parts(std::string_view bytes, std::size_t count,
 
 // How many parts a large text's bytes are cut into: a few for each thread, decoded as threads come
 // free and given back one by one as they are joined, so that the joined text and the parts stand
-// side by side only for the few parts on their way; but none smaller than this, so that each
-// part's text is a block of its own that goes back to the system when it is given back (blocks
-// of a few megabytes stay with the allocator for later ones, and the joined text is not one).
+// side by side only for the few parts on their way; but beyond one a thread, no more than leave
+// each part this large, so that each part's text is a block of its own that goes back to the
+// system when it is given back (blocks of a few megabytes stay with the allocator for later
+// ones, and the joined text is not one).
 std::size_t partCount(std::size_t bytes, std::size_t threads)
 {
     constexpr std::size_t partsPerThread = 4;

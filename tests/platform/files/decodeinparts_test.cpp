@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         PartsCase {"noLineEndAtAll", "\xC7\xE7\xCC\xEC", Encoding::gb18030},
         PartsCase {"utf16le", std::string("[\0\0\xD8\0\xDC\r\0\n\0", 10), Encoding::utf16le},
         PartsCase {"utf16be", std::string("\0[\xD8\x00\xDC\x00\0\r\0\n", 10), Encoding::utf16be},
+        PartsCase {"utf16leHighSurrogateBeforeAPair", std::string("[\0\0\xD8\0\xD8\0\xDC\n\0", 10),
+                   Encoding::utf16le},
         PartsCase {"utf16leLoneSurrogates",
                    std::string("\0\xDC[\0\x3D\xD8\0\xDE\0\xD8"
                                "a\0\n\0",

@@ -54,14 +54,17 @@ void Workspace::readInParts(std::u16string_view whole)
     });
     std::size_t lineCount = 0;
     std::size_t tagCount = 0;
+    std::size_t runCount = 0;
     for (const Workspace &reader : read) {
         lineCount += reader.lines_.size();
         tagCount += reader.tags_.size();
+        runCount += reader.droppedRuns_.size();
     }
     // The joined tables take their pages as they fill, while each part's tables go: taken all
     // at once beforehand, they stood beside every part's, the most memory of the conversion.
     lines_.reserve(lineCount);
     tags_.reserve(tagCount);
+    droppedRuns_.reserve(runCount);
     for (Workspace &reader : read) {
         const std::size_t firstTag = tags_.size();
         for (StoredLine line : reader.lines_) {
@@ -69,8 +72,11 @@ void Workspace::readInParts(std::u16string_view whole)
             lines_.push_back(line);
         }
         tags_.insert(tags_.end(), reader.tags_.begin(), reader.tags_.end());
-        droppedLines_.insert(droppedLines_.end(), reader.droppedLines_.begin(),
-                             reader.droppedLines_.end());
+        // A part's runs count the dropped lines of the parts before it too; a run may go on
+        // where the last part's ended, and is then two runs.
+        for (const DroppedRun &run : reader.droppedRuns_)
+            droppedRuns_.push_back({run.first, run.before + droppedCount_});
+        droppedCount_ += reader.droppedCount_;
         txthead_ += reader.txthead_;
         log_.append(reader.log_);
         // Each part's tables go as soon as they are taken over.

@@ -165,7 +165,7 @@ void Workspace::splitAt(std::size_t offset, std::size_t length)
     }
     // A line from which no tag could be taken is dropped.
     if (tags_.size() == firstTag) {
-        droppedLines_.push_back(bodyline_);
+        dropLine(bodyline_);
         return;
     }
     keep();
@@ -228,22 +228,36 @@ void Workspace::checktags()
     checkLines(0, lines_.size(), log_);
 }
 
+void Workspace::dropLine(std::int64_t bodyline)
+{
+    const bool follows = !droppedRuns_.empty() &&
+        droppedRuns_.back().first +
+                static_cast<std::int64_t>(droppedCount_ - droppedRuns_.back().before) ==
+            bodyline;
+    if (!follows)
+        droppedRuns_.push_back({bodyline, droppedCount_});
+    ++droppedCount_;
+}
+
 std::int64_t Workspace::tagline(std::size_t index) const
 {
-    // Every body line is stored or dropped, in order. The dropped line at place j of its table
-    // has j dropped lines before it and (its number - 1 - j) stored ones, which grows with j:
-    // stored line `index` comes after the dropped lines with at most `index` stored lines before
-    // them.
+    // Every body line is stored or dropped, in order. Before the run of dropped lines at place j
+    // stand its count of dropped lines and (its first line - 1 - that count) stored ones, which
+    // grows with j: stored line `index` comes after every run with at most `index` stored lines
+    // before it, and after all the dropped lines of those runs, none being stored inside a run.
     std::size_t low = 0;
-    std::size_t high = droppedLines_.size();
+    std::size_t high = droppedRuns_.size();
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
-        if (static_cast<std::size_t>(droppedLines_[middle]) - 1 - middle <= index)
+        const DroppedRun &run = droppedRuns_[middle];
+        if (static_cast<std::size_t>(run.first) - 1 - run.before <= index)
             low = middle + 1;
         else
             high = middle;
     }
-    return static_cast<std::int64_t>(index + 1 + low);
+    const std::size_t dropped =
+        low == droppedRuns_.size() ? droppedCount_ : droppedRuns_[low].before;
+    return static_cast<std::int64_t>(index + 1 + dropped);
 }
 
 void Workspace::checkLines(std::size_t first, std::size_t end, ProblemLog &log)

@@ -50,7 +50,8 @@ void Workspace::resetall()
     txthead_.clear();
     bodyline_ = 0;
     lines_.clear();
-    droppedLines_.clear();
+    droppedRuns_.clear();
+    droppedCount_ = 0;
     tags_.clear();
     tagsKept_ = true;
     entries_.clear();

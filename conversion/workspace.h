@@ -259,6 +259,8 @@ private:
     void readAt(std::size_t offset, std::size_t length);
     // The splittags stage for the body line of `length` characters at `offset` of source().
     void splitAt(std::size_t offset, std::size_t length);
+    // Counts the body line `bodyline` as dropped by the splitter.
+    void dropLine(std::int64_t bodyline);
     // The check of the tags of stored lines `first` to `end`, their problems logged in `log`.
     void checkLines(std::size_t first, std::size_t end, ProblemLog &log);
     // The order of the timeline: by time alone, so that a stable sort keeps entries of equal
@@ -295,9 +297,17 @@ private:
     std::u16string txthead_;
     std::int64_t bodyline_ = 0;
     std::vector<StoredLine> lines_;
-    // The body lines that the splitter dropped, in order: with the stored lines, every body line
-    // once, so that a stored line's number need not be stored.
-    std::vector<std::int64_t> droppedLines_;
+    // The body lines that the splitter dropped, in order, as runs of lines one after another:
+    // with the stored lines, every body line once, so that a stored line's number need not be
+    // stored. A run is its first body line and the number of dropped lines before it; it lasts
+    // until the next run's count, or the last one until droppedCount_.
+    struct DroppedRun
+    {
+        std::int64_t first = 0;
+        std::size_t before = 0;
+    };
+    std::vector<DroppedRun> droppedRuns_;
+    std::size_t droppedCount_ = 0;
     std::vector<TimeTag> tags_;
     std::vector<TimelineEntry> entries_;
     bool tagsKept_ = true; // false once a conversion gave the tags back (Steps::keepTags)

@@ -489,8 +489,8 @@ std::u16string joined(std::vector<std::u16string> decoded, std::size_t threads)
             conversion::inParallel(threads, decoded.size(),
                                    [&](std::size_t part) { copy(room, part); });
         } catch (...) {
-            // No thread to be had: the parts not yet copied, the only ones that still hold
-            // text, are copied here.
+            // The threads could not be set out (memory ran out for them): the parts not yet
+            // copied, the only ones that still hold text, are copied on this thread.
             for (std::size_t part = 0; part < decoded.size(); ++part)
                 copy(room, part);
         }

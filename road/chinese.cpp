@@ -1,14 +1,11 @@
 #include "road/chinese.h"
 
+#include "road/extras.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <exception>
 #include <filesystem>
-#include <opencc/Lexicon.hpp>
-#include <opencc/MarisaDict.hpp>
-#include <opencc/SimpleConverter.hpp>
 #include <optional>
 
 namespace quillamy::road {
@@ -82,24 +79,21 @@ std::optional<char32_t> onlyCharacter(const std::string &utf8)
 OneWay oneWay(const std::filesystem::path &table)
 {
     OneWay characters;
-    std::FILE *const file = std::fopen(table.c_str(), "rb");
-    if (file == nullptr)
+    const files::Outcome<const extras::Functions *> &functions = extras::functions();
+    if (!functions)
         return characters;
-    try {
-        const opencc::MarisaDictPtr dictionary = opencc::MarisaDict::NewFromFile(file);
-        for (const auto &entry : *dictionary->GetLexicon()) {
-            const std::string key = entry->Key();
-            const std::optional<char32_t> c = onlyCharacter(key);
-            if (!c)
-                continue;
-            const std::vector<std::string> values = entry->Values();
-            const bool keeps = std::find(values.begin(), values.end(), key) != values.end();
-            (keeps ? characters.both : characters.only).push_back(*c);
-        }
-    } catch (const std::exception &) {
-        characters = {};
+    const std::optional<std::vector<extras::DictionaryEntry>> entries =
+        (*functions)->dictionary(table);
+    if (!entries)
+        return characters;
+    for (const extras::DictionaryEntry &entry : *entries) {
+        const std::optional<char32_t> c = onlyCharacter(entry.key);
+        if (!c)
+            continue;
+        const bool keeps =
+            std::find(entry.values.begin(), entry.values.end(), entry.key) != entry.values.end();
+        (keeps ? characters.both : characters.only).push_back(*c);
     }
-    std::fclose(file);
     std::sort(characters.only.begin(), characters.only.end());
     std::sort(characters.both.begin(), characters.both.end());
     return characters;
@@ -120,7 +114,9 @@ std::vector<char32_t> without(std::vector<char32_t> from, const std::vector<char
 
 struct ChineseConversion::Converter
 {
-    explicit Converter(const std::string &configuration) : opencc(configuration) { }
+    explicit Converter(std::unique_ptr<extras::TextConverter> converter)
+        : opencc(std::move(converter))
+    { }
 
     // One run, or when OpenCC cannot take it, the run as it was.
     std::u16string convertRun(std::u16string_view run) const
@@ -128,10 +124,9 @@ struct ChineseConversion::Converter
         std::string bytes;
         appendUtf8(bytes, run);
         std::u16string converted;
-        try {
-            if (appendUtf16(converted, opencc.Convert(bytes)))
-                return converted;
-        } catch (const std::exception &) { }
+        if (const std::optional<std::string> done = opencc->convert(bytes);
+            done && appendUtf16(converted, *done))
+            return converted;
         return std::u16string(run);
     }
 
@@ -149,12 +144,7 @@ struct ChineseConversion::Converter
                 bytes.push_back(runSeparator);
             appendUtf8(bytes, runs[k]);
         }
-        std::string converted;
-        try {
-            converted = opencc.Convert(bytes);
-        } catch (const std::exception &) {
-            converted.clear();
-        }
+        const std::string converted = opencc->convert(bytes).value_or(std::string());
         const std::string_view all = converted;
         if (static_cast<std::size_t>(std::count(all.begin(), all.end(), runSeparator)) + 1 ==
             runs.size()) {
@@ -173,7 +163,7 @@ struct ChineseConversion::Converter
             out[k] = convertRun(runs[k]);
     }
 
-    opencc::SimpleConverter opencc;
+    std::unique_ptr<extras::TextConverter> opencc;
 };
 
 std::span<const std::string_view> chineseConversions()
@@ -272,15 +262,17 @@ ChineseConversion::load(std::string_view name, const std::filesystem::path &fold
             known.append(known.empty() ? "" : "、").append(each);
         return files::fail("不认识简繁转换“" + std::string(name) + "”，可用 " + known);
     }
+    const files::Outcome<const extras::Functions *> &functions = extras::functions();
+    if (!functions)
+        return files::fail(functions.error().reason);
     const std::filesystem::path configuration = folder / (std::string(name) + ".json");
-    try {
-        auto converter = std::make_unique<Converter>(configuration.string());
-        return std::shared_ptr<const ChineseConversion>(
-            new ChineseConversion(std::string(name), std::move(converter)));
-    } catch (const std::exception &error) {
+    files::Outcome<std::unique_ptr<extras::TextConverter>> opened =
+        (*functions)->openConverter(configuration.string());
+    if (!opened)
         return files::fail("无法载入 OpenCC 的简繁转换“" + std::string(name) +
-                           "”（是否装有 OpenCC 的数据？）：" + error.what());
-    }
+                           "”（是否装有 OpenCC 的数据？）：" + opened.error().reason);
+    return std::shared_ptr<const ChineseConversion>(
+        new ChineseConversion(std::string(name), std::make_unique<Converter>(std::move(*opened))));
 }
 
 conversion::ChineseScripts chineseScripts(const std::filesystem::path &folder)

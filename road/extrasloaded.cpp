@@ -1,0 +1,66 @@
+// The functions of road/extras.h loaded on first use from lrc2txt's module, which is installed
+// beside the program at the same place relative to it as in the build tree (QUILLAMY_EXTRAS_MODULE,
+// a path from the executable's folder). The executable's own path, not the working folder or the
+// environment, decides which file is loaded.
+
+#include "road/extras.h"
+#include "version.h"
+
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace quillamy::road::extras {
+
+namespace {
+
+constexpr std::string_view entryPoint = "quillamyRoadExtras";
+
+files::Outcome<const Functions *> load()
+{
+    const std::string reading = "读取音乐文件的标签和简繁转换所需的模块";
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return files::fail("找不到程序自身所在的文件夹，无法载入" + reading + "：" +
+                               error.message(),
+                           error.value());
+    const std::filesystem::path module =
+        (self.parent_path() / QUILLAMY_EXTRAS_MODULE).lexically_normal();
+    const auto failed = [&](std::string_view why) {
+        return files::fail("无法载入" + reading + "“" + module.string() + "”：" + std::string(why));
+    };
+    // The module is never given back: its functions and the converters it made live as long as
+    // the program does.
+    void *const handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char *const said = ::dlerror();
+        std::string_view why = said != nullptr ? said : "";
+        // The loader's words start with the path, which the message has already given.
+        if (const std::string prefix = module.string() + ": "; why.starts_with(prefix))
+            why.remove_prefix(prefix.size());
+        return failed(why);
+    }
+    using Entry = const Functions *(*)();
+    void *const symbol = ::dlsym(handle, std::string(entryPoint).c_str());
+    Entry entry = nullptr;
+    if (symbol != nullptr)
+        std::memcpy(&entry, &symbol, sizeof entry);
+    const Functions *const functions = entry != nullptr ? entry() : nullptr;
+    if (functions == nullptr || functions->size != sizeof(Functions) ||
+        functions->version == nullptr || std::strcmp(functions->version, quillamy::version) != 0)
+        return failed("它不属于这一版的程序");
+    return functions;
+}
+
+} // namespace
+
+const files::Outcome<const Functions *> &functions()
+{
+    static const files::Outcome<const Functions *> loaded = load();
+    return loaded;
+}
+
+} // namespace quillamy::road::extras

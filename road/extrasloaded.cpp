@@ -1,15 +1,17 @@
 // The functions of road/extras.h loaded on first use from lrc2txt's module, which is installed
 // beside the program at the same place relative to it as in the build tree (QUILLAMY_EXTRAS_MODULE,
-// a path from the executable's folder). The executable's own path, not the working folder or the
-// environment, decides which file is loaded.
+// a path from the executable's folder). The executable's own path, not the environment, decides
+// which file is loaded.
 
 #include "road/extras.h"
 #include "version.h"
 
 #include <cstring>
 #include <dlfcn.h>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <sys/auxv.h>
 #include <system_error>
 
 namespace quillamy::road::extras {
@@ -18,17 +20,36 @@ namespace {
 
 constexpr std::string_view entryPoint = "quillamyRoadExtras";
 
+// The executable's own path: the link that /proc keeps, or where /proc is missing (a container or
+// a chroot without it) the path that the program was started by, made whole from the working
+// folder, which the program never changes, and with its links followed.
+std::optional<std::filesystem::path> executable(std::error_code &error)
+{
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        return self;
+    const auto *const started = reinterpret_cast<const char *>(::getauxval(AT_EXECFN));
+    if (started == nullptr)
+        return std::nullopt;
+    std::error_code resolving;
+    self = std::filesystem::canonical(started, resolving);
+    if (resolving)
+        return std::nullopt;
+    error.clear();
+    return self;
+}
+
 files::Outcome<const Functions *> load()
 {
     const std::string reading = "读取音乐文件的标签和简繁转换所需的模块";
     std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
+    const std::optional<std::filesystem::path> self = executable(error);
+    if (!self)
         return files::fail("找不到程序自身所在的文件夹，无法载入" + reading + "：" +
                                error.message(),
                            error.value());
     const std::filesystem::path module =
-        (self.parent_path() / QUILLAMY_EXTRAS_MODULE).lexically_normal();
+        (self->parent_path() / QUILLAMY_EXTRAS_MODULE).lexically_normal();
     const auto failed = [&](std::string_view why) {
         return files::fail("无法载入" + reading + "“" + module.string() + "”：" + std::string(why));
     };

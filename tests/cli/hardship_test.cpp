@@ -435,4 +435,29 @@ TEST_F(Lrc2txtHardship, writesResultsWithoutProc)
             << name;
 }
 
+// Without /proc the program finds its module from the path it was started by, here a relative one.
+TEST_F(Lrc2txtHardship, findsItsModuleWithoutProc)
+{
+    if (underSanitizer)
+        GTEST_SKIP() << "the sanitizers' runtime reads /proc itself";
+    const ProgramRun probe =
+        runProgram("/bin/sh", {"-c", "exec unshare -m sh -c 'mount -t tmpfs none /proc'"}, work,
+                   root.path(), {});
+    if (probe.status != 0)
+        GTEST_SKIP() << "this machine cannot mount in a namespace of its own: " << probe.err;
+    put("song.lrc", "[00:01.00]头发\n");
+    const fs::path program = fs::path(LRC2TXT).lexically_relative(work);
+    ASSERT_FALSE(program.is_absolute());
+    const ProgramRun run =
+        runProgram("/bin/sh",
+                   {"-c",
+                    "exec unshare -m sh -c 'mount -t tmpfs none /proc && test ! -e /proc/self && "
+                    "exec \"$0\" --chinese s2t --encoding utf-8 --stdout song.lrc' \"$0\"",
+                    program.string()},
+                   work, root.path(), {});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "頭髮\r\n\r\n");
+    EXPECT_EQ(run.err, "");
+}
+
 } // namespace

@@ -5,8 +5,9 @@
 // Chinese shaping step and the check's mixed-script rule need them, and the two libraries with
 // theirs were half of the dynamic linker's work at every start of lrc2txt, whose run is often
 // over in a few milliseconds. So lrc2txt loads them from a module of its own the first time they
-// are needed (road_extras_loaded), while everything else links them (road_extras). No exception
-// crosses from one side to the other: what can fail gives back a value that says so.
+// are needed (road_extras_loaded), while everything else links them (road_extras). What the
+// libraries throw is caught on their side and given back as a value that says so; both sides
+// share the one standard library, so that running out of memory is thrown through as anywhere.
 
 #include "platform/files/outcome.h"
 #include "road/audio.h"
@@ -42,10 +43,12 @@ struct DictionaryEntry
 
 struct Functions
 {
-    // sizeof(Functions) and the program's version, so that a module left from another build is
-    // refused instead of called.
+    // sizeof(Functions), the program's version and a digest of the declarations that cross
+    // between the two sides, so that a module left from another build is refused instead of
+    // called.
     std::size_t size = sizeof(Functions);
     const char *version = nullptr;
+    const char *declarations = nullptr;
     // The lyrics of the music file at `path`, or of one held in memory, which its first bytes
     // showed to be one (see embeddedLyrics).
     files::Outcome<EmbeddedLyrics> (*lyricsAt)(const std::filesystem::path &path,

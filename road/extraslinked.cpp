@@ -10,6 +10,7 @@ const Functions &linkedFunctions()
 {
     static const Functions linked {.size = sizeof(Functions),
                                    .version = quillamy::version,
+                                   .declarations = QUILLAMY_EXTRAS_ABI,
                                    .lyricsAt = tagLyricsAt,
                                    .lyricsIn = tagLyricsIn,
                                    .openConverter = openConverter,

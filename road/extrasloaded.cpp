@@ -70,8 +70,14 @@ files::Outcome<const Functions *> load()
     if (symbol != nullptr)
         std::memcpy(&entry, &symbol, sizeof entry);
     const Functions *const functions = entry != nullptr ? entry() : nullptr;
+    const auto same = [](const char *text, const char *expected) {
+        return text != nullptr && std::strcmp(text, expected) == 0;
+    };
     if (functions == nullptr || functions->size != sizeof(Functions) ||
-        functions->version == nullptr || std::strcmp(functions->version, quillamy::version) != 0)
+        !same(functions->version, quillamy::version) ||
+        !same(functions->declarations, QUILLAMY_EXTRAS_ABI) || functions->lyricsAt == nullptr ||
+        functions->lyricsIn == nullptr || functions->openConverter == nullptr ||
+        functions->dictionary == nullptr)
         return failed("它不属于这一版的程序");
     return functions;
 }

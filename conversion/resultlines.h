@@ -9,6 +9,7 @@
 
 #include "conversion/workspace.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -31,10 +32,11 @@ template<typename LineText>
 template<typename Char, typename LineText>
 Char *writeResultLines(std::span<const TimelineEntry> entries, LineText lineText, Char *out)
 {
-    // Lines are short: copying them unit by unit beats a library call for each.
+    // A line's units are copied as one block: copying them one by one, which the compiler cannot
+    // widen, took twice the time for the largest results.
     for (const TimelineEntry &entry : entries) {
-        for (const Char c : std::basic_string_view<Char>(lineText(entry)))
-            *out++ = c;
+        const std::basic_string_view<Char> text(lineText(entry));
+        out = std::copy(text.begin(), text.end(), out);
         *out++ = Char {'\r'};
         *out++ = Char {'\n'};
     }

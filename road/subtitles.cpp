@@ -130,37 +130,43 @@ std::vector<Cue> cues(const conversion::Workspace &workspace)
 
 namespace {
 
-std::u16string clock(std::int64_t milliseconds, char16_t separator)
+// Appends the time `milliseconds` as HH:MM:SS, `separator` and the milliseconds, with as many
+// digits of hours as it takes beyond two. Written in place: a cue's two times made as strings of
+// their own took a twelfth of a subtitle result's time.
+void appendClock(std::u16string &text, std::int64_t milliseconds, char16_t separator)
 {
-    const auto two = [](std::int64_t value) {
-        return std::u16string {static_cast<char16_t>(u'0' + value / 10),
-                               static_cast<char16_t>(u'0' + value % 10)};
+    const auto two = [&text](std::int64_t value) {
+        text += static_cast<char16_t>(u'0' + value / 10);
+        text += static_cast<char16_t>(u'0' + value % 10);
     };
     const std::int64_t hours = milliseconds / 3600000;
-    std::u16string text =
-        hours >= 100 ? conversion::decimal(static_cast<std::uint64_t>(hours)) : two(hours);
-    text += u':' + two(milliseconds / 60000 % 60) + u':' + two(milliseconds / 1000 % 60);
+    if (hours >= 100)
+        text += conversion::decimal(static_cast<std::uint64_t>(hours));
+    else
+        two(hours);
+    text += u':';
+    two(milliseconds / 60000 % 60);
+    text += u':';
+    two(milliseconds / 1000 % 60);
     const std::int64_t rest = milliseconds % 1000;
     text += separator;
     text += static_cast<char16_t>(u'0' + rest / 100);
-    text += two(rest % 100);
-    return text;
+    two(rest % 100);
 }
 
-std::u16string vttEscaped(std::u16string_view line)
+// Appends `line` with the characters that WebVTT gives a meaning written as references.
+void appendVttEscaped(std::u16string &text, std::u16string_view line)
 {
-    std::u16string escaped;
     for (const char16_t c : line) {
         if (c == u'&')
-            escaped += u"&amp;";
+            text += u"&amp;";
         else if (c == u'<')
-            escaped += u"&lt;";
+            text += u"&lt;";
         else if (c == u'>')
-            escaped += u"&gt;";
+            text += u"&gt;";
         else
-            escaped += c;
+            text += c;
     }
-    return escaped;
 }
 
 } // namespace
@@ -173,7 +179,9 @@ std::u16string srtText(const conversion::Workspace &workspace)
     std::uint64_t number = 0;
     for (const Cue &cue : cues(workspace)) {
         text.append(conversion::decimal(++number)).append(u"\r\n");
-        text.append(clock(cue.start, u',')).append(u" --> ").append(clock(cue.end, u','));
+        appendClock(text, cue.start, u',');
+        text.append(u" --> ");
+        appendClock(text, cue.end, u',');
         text.append(u"\r\n");
         for (const std::u16string_view line : cue.lines)
             text.append(line).append(u"\r\n");
@@ -187,10 +195,14 @@ std::u16string vttText(const conversion::Workspace &workspace)
     std::u16string text = u"WEBVTT\r\n\r\n";
     text.reserve(workspace.txtallSize() + workspace.entries().size() * 40);
     for (const Cue &cue : cues(workspace)) {
-        text.append(clock(cue.start, u'.')).append(u" --> ").append(clock(cue.end, u'.'));
+        appendClock(text, cue.start, u'.');
+        text.append(u" --> ");
+        appendClock(text, cue.end, u'.');
         text.append(u"\r\n");
-        for (const std::u16string_view line : cue.lines)
-            text += vttEscaped(line) + u"\r\n";
+        for (const std::u16string_view line : cue.lines) {
+            appendVttEscaped(text, line);
+            text.append(u"\r\n");
+        }
         text += u"\r\n";
     }
     return text;

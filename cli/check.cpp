@@ -165,12 +165,8 @@ public:
     {
         const std::vector<road::Source> inputs = expand();
         // The mixed-script rule takes its characters from OpenCC's tables, through the module.
-        if (!inputs.empty()) {
-            if (const files::Outcome<const road::extras::Functions *> &extras =
-                    road::extras::functions();
-                !extras)
-                tell("lrc2txt: " + extras.error().reason + "；不检查简繁混用");
-        }
+        if (!inputs.empty() && !road::extras::functions())
+            tell("lrc2txt: " + road::extras::functions().error().reason + "；不检查简繁混用");
         // The JSON document is written a file at a time and a problem at a time, so that
         // millions of problems take no more memory than their findings.
         const bool json = options_.format == CheckFormat::json;

@@ -18,7 +18,7 @@ namespace quillamy::road::extras {
 
 namespace {
 
-constexpr std::string_view entryPoint = "quillamyRoadExtras";
+constexpr char entryPoint[] = "quillamyRoadExtras";
 
 // The executable's own path: the link that /proc keeps, or where /proc is missing (a container or
 // a chroot without it) the path that the program was started by, made whole from the working
@@ -65,7 +65,7 @@ files::Outcome<const Functions *> load()
         return failed(why);
     }
     using Entry = const Functions *(*)();
-    void *const symbol = ::dlsym(handle, std::string(entryPoint).c_str());
+    void *const symbol = ::dlsym(handle, entryPoint);
     Entry entry = nullptr;
     if (symbol != nullptr)
         std::memcpy(&entry, &symbol, sizeof entry);

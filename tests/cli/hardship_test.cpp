@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/resource.h>
@@ -58,6 +59,30 @@ protected:
     void put(const fs::path &name, std::string_view bytes)
     {
         ASSERT_TRUE(writeBytes(work / name, bytes)) << name;
+    }
+    // Why this machine cannot run a program without /proc (in a mount namespace of its own
+    // with an empty /proc), or nothing when it can.
+    std::optional<std::string> whyNotWithoutProc()
+    {
+        if (underSanitizer)
+            return "the sanitizers' runtime reads /proc itself";
+        const ProgramRun probe =
+            runProgram("/bin/sh", {"-c", "exec unshare -m sh -c 'mount -t tmpfs none /proc'"}, work,
+                       root.path(), {});
+        if (probe.status != 0)
+            return "this machine cannot mount in a namespace of its own: " + probe.err;
+        return std::nullopt;
+    }
+    // Runs the shell command `command` in `work` without /proc, with "$0" standing for `program`.
+    ProgramRun runWithoutProc(std::string_view command, const fs::path &program)
+    {
+        return runProgram("/bin/sh",
+                          {"-c",
+                           "exec unshare -m sh -c 'mount -t tmpfs none /proc && test ! -e "
+                           "/proc/self && " +
+                               std::string(command) + "' \"$0\"",
+                           program.string()},
+                          work, root.path(), {});
     }
     // Every file below `folder` with its bytes.
     std::map<std::string, std::string> results(const fs::path &folder)
@@ -405,23 +430,12 @@ TEST_F(Lrc2txtHardship, aLoneLargeFileTakesTheThreadsItCanHave)
 // the named kind takes its place; the creation mask, which /proc tells otherwise, still counts.
 TEST_F(Lrc2txtHardship, writesResultsWithoutProc)
 {
-    if (underSanitizer)
-        GTEST_SKIP() << "the sanitizers' runtime reads /proc itself";
-    const ProgramRun probe =
-        runProgram("/bin/sh", {"-c", "exec unshare -m sh -c 'mount -t tmpfs none /proc'"}, work,
-                   root.path(), {});
-    if (probe.status != 0)
-        GTEST_SKIP() << "this machine cannot mount in a namespace of its own: " << probe.err;
+    if (const std::optional<std::string> why = whyNotWithoutProc())
+        GTEST_SKIP() << *why;
     put("song.lrc", "[00:01.00]one\n");
     put("in/a.lrc", "[00:02.00]two\n");
     put("in/b.lrc", "[00:03.00]three\n");
-    const ProgramRun run = runProgram(
-        "/bin/sh",
-        {"-c",
-         "exec unshare -m sh -c 'mount -t tmpfs none /proc && test ! -e /proc/self && umask 027 && "
-         "exec \"$0\" song.lrc -o out in' \"$0\"",
-         LRC2TXT},
-        work, root.path(), {});
+    const ProgramRun run = runWithoutProc("umask 027 && exec \"$0\" song.lrc -o out in", LRC2TXT);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "lrc2txt: 共 3 个文件：已转换 3 个（其中有报错 0 个），失败 0 个\n");
     EXPECT_EQ(filesBelow(work),
@@ -438,23 +452,13 @@ TEST_F(Lrc2txtHardship, writesResultsWithoutProc)
 // Without /proc the program finds its module from the path it was started by, here a relative one.
 TEST_F(Lrc2txtHardship, findsItsModuleWithoutProc)
 {
-    if (underSanitizer)
-        GTEST_SKIP() << "the sanitizers' runtime reads /proc itself";
-    const ProgramRun probe =
-        runProgram("/bin/sh", {"-c", "exec unshare -m sh -c 'mount -t tmpfs none /proc'"}, work,
-                   root.path(), {});
-    if (probe.status != 0)
-        GTEST_SKIP() << "this machine cannot mount in a namespace of its own: " << probe.err;
+    if (const std::optional<std::string> why = whyNotWithoutProc())
+        GTEST_SKIP() << *why;
     put("song.lrc", "[00:01.00]头发\n");
     const fs::path program = fs::path(LRC2TXT).lexically_relative(work);
     ASSERT_FALSE(program.is_absolute());
     const ProgramRun run =
-        runProgram("/bin/sh",
-                   {"-c",
-                    "exec unshare -m sh -c 'mount -t tmpfs none /proc && test ! -e /proc/self && "
-                    "exec \"$0\" --chinese s2t --encoding utf-8 --stdout song.lrc' \"$0\"",
-                    program.string()},
-                   work, root.path(), {});
+        runWithoutProc("exec \"$0\" --chinese s2t --encoding utf-8 --stdout song.lrc", program);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "頭髮\r\n\r\n");
     EXPECT_EQ(run.err, "");

@@ -7,9 +7,7 @@
 #include <cstddef>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
-#include <vector>
 
 namespace quillamy::conversion {
 
@@ -46,8 +44,18 @@ struct Parallelism
     return {.threads = std::max(1u, std::thread::hardware_concurrency())};
 }
 
+namespace detail {
+
+// Runs `task(context)` on the calling thread and on up to `helpers` threads that the program keeps
+// for this, those of them that are free to start it before the caller is done with it, and
+// returns when every one that started it is done. Several threads may call it at once.
+void runWithHelpers(std::size_t helpers, void (*task)(void *), void *context);
+
+} // namespace detail
+
 // Calls `work(part)` for every part from 0 to `parts` - 1, on up to `threads` threads, the calling
-// thread among them, and returns when all are done. Parts are taken in order as threads come free.
+// thread among them, and returns when all are done. Parts are taken in order as threads come free;
+// a thread that comes too late for any part takes none.
 template<typename Work> void inParallel(std::size_t threads, std::size_t parts, Work &&work)
 {
     threads = std::min(threads, parts);
@@ -61,7 +69,7 @@ template<typename Work> void inParallel(std::size_t threads, std::size_t parts, 
     // again on the calling thread.
     std::mutex failed;
     std::exception_ptr failure;
-    const auto run = [&] {
+    auto run = [&] {
         try {
             for (std::size_t part = next++; part < parts; part = next++)
                 work(part);
@@ -72,18 +80,10 @@ template<typename Work> void inParallel(std::size_t threads, std::size_t parts, 
             next = parts;
         }
     };
-    {
-        std::vector<std::jthread> helpers;
-        helpers.reserve(threads - 1);
-        // A system that runs out of threads (a limit on processes, on memory) leaves the work to
-        // the threads already started and the calling one: parts are taken as threads come free,
-        // so fewer threads give the same result.
-        try {
-            for (std::size_t helper = 1; helper < threads; ++helper)
-                helpers.emplace_back(run);
-        } catch (const std::system_error &) { }
-        run();
-    }
+    // A system that gives no more threads (a limit on processes, on memory) leaves the work to
+    // the threads there are and the calling one: fewer threads give the same result.
+    detail::runWithHelpers(
+        threads - 1, [](void *context) { (*static_cast<decltype(run) *>(context))(); }, &run);
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -1,6 +1,7 @@
 // A large conversion split over threads gives what one thread gives, byte for byte: the timeline,
 // the problems and the result file in both encodings. The work is split from a small size on, so
-// that a lyric of moderate size goes through every split path.
+// that a lyric of moderate size goes through every split path. The threads that split work runs on
+// are kept from call to call, and serve several callers at once.
 
 #include "conversion/parallel.h"
 #include "conversion/workspace.h"
@@ -9,10 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <ostream>
+#include <set>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -123,6 +130,59 @@ TEST(InParallel, runsEveryPartOnceAndThrowsTheFirstFailureOnTheCaller)
                                                 throw std::bad_alloc();
                                         }),
                  std::bad_alloc);
+}
+
+// A thread of one call is kept for the next: helpers started anew for every call waited for a
+// processor of their own while the caller went on alone. Each part of a call waits for the other
+// three, so that every thread of it takes one; a call that started threads of its own would bring
+// three new ones each time.
+TEST(InParallel, keepsItsThreadsFromOneCallToTheNext)
+{
+    constexpr int rounds = 40;
+    constexpr std::size_t threads = 4;
+    const pid_t caller = ::gettid();
+    std::mutex guard;
+    std::set<pid_t> helpers;
+    for (int round = 0; round < rounds; ++round) {
+        std::atomic<std::size_t> arrived {0};
+        conversion::inParallel(threads, threads, [&](std::size_t) {
+            ++arrived;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (arrived < threads && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            if (::gettid() != caller) {
+                const std::lock_guard lock(guard);
+                helpers.insert(::gettid());
+            }
+        });
+        ASSERT_EQ(arrived, threads);
+    }
+    // However many threads the other tests had kept, far fewer than three a call.
+    EXPECT_LT(helpers.size(), (threads - 1) * rounds / 2);
+}
+
+// Callers on several threads at once, each of whose parts splits its work once more, as a batch
+// of large files does: every inner part runs once, and no call waits for another.
+TEST(InParallel, servesCallersOnSeveralThreadsAndCallsWithinItsParts)
+{
+    constexpr std::size_t callers = 4;
+    constexpr std::size_t outer = 30;
+    constexpr std::size_t inner = 20;
+    std::vector<std::atomic<int>> runs(callers * outer * inner);
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t caller = 0; caller < callers; ++caller) {
+            threads.emplace_back([&runs, caller] {
+                conversion::inParallel(3, outer, [&](std::size_t part) {
+                    conversion::inParallel(2, inner, [&](std::size_t piece) {
+                        ++runs[(caller * outer + part) * inner + piece];
+                    });
+                });
+            });
+        }
+    }
+    EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](const auto &run) { return run == 1; }),
+              static_cast<std::ptrdiff_t>(runs.size()));
 }
 
 } // namespace

@@ -59,9 +59,13 @@ public:
         size_ = size;
         const conversion::Parallelism parallelism = workspace.parallelism();
         const std::size_t count = parallelism.splits(textSize(workspace)) ? parallelism.threads : 1;
-        // From `count` to twice as many runs, of which the run of a line is a shift away.
+        // From `runs` to twice as many runs, of which the run of a line is a shift away. Split
+        // over threads, a few runs a thread: with a run or two each, the last ones took the time
+        // of a whole run with most threads idle.
+        constexpr std::size_t runsPerThread = 4;
+        const std::size_t runs = count > 1 ? count * runsPerThread : 1;
         shift_ = static_cast<unsigned>(
-            std::countr_zero(std::bit_floor(std::max<std::size_t>(1, (size + count - 1) / count))));
+            std::countr_zero(std::bit_floor(std::max<std::size_t>(1, (size + runs - 1) / runs))));
         const std::size_t perPart = std::size_t {1} << shift_;
         parts_.resize((size + perPart - 1) / perPart);
         // Left unfilled here, so that each thread is the first to touch the share it writes:

@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 namespace quillamy::conversion::detail {
@@ -17,40 +16,48 @@ namespace {
 class Helpers
 {
 public:
-    void run(std::size_t helpers, void (*task)(void *), void *context)
+    void run(std::size_t helpers, void (*task)(void *) noexcept, void *context)
     {
         Call call {.task = task, .context = context, .wanted = helpers};
+        bool noted = false;
         std::size_t woken = 0;
-        std::size_t started = 0;
+        std::size_t missing = 0;
         try {
             const std::lock_guard lock(mutex_);
             calls_.push_back(&call);
+            noted = true;
             // Threads that sleep and are not woken for another call yet.
-            woken = std::min(helpers, idle_ - wakeups_);
+            woken = std::min(helpers, idle_ > wakeups_ ? idle_ - wakeups_ : 0);
             wakeups_ += woken;
-            // Threads that are missing are started, as many as the system gives; the call does
-            // not wait for them.
-            for (; woken + started < helpers && threads_ < mostThreads; ++started, ++threads_)
-                std::thread([this] { serve(); }).detach();
-        } catch (const std::system_error &) {
-            // The system gave no more threads (a limit on processes, on memory): the ones there
-            // are will do, or the caller alone.
+            missing = std::min(helpers - woken, mostThreads - threads_);
+            threads_ += missing;
         } catch (...) {
             // No room to note the call: the caller does it alone.
-            close(call);
-            task(context);
-            return;
         }
         for (std::size_t helper = 0; helper < woken; ++helper)
             work_.notify_one();
+        // Threads that are missing are started for this call and the next ones, as many as the
+        // system gives; the call does not wait for them.
+        for (std::size_t helper = 0; helper < missing; ++helper) {
+            try {
+                std::thread([this] { serve(); }).detach();
+            } catch (...) {
+                // The system gave no more threads (a limit on processes, on memory): the ones
+                // there are will do, or the caller alone.
+                const std::lock_guard lock(mutex_);
+                threads_ -= missing - helper;
+                break;
+            }
+        }
         task(context);
-        close(call);
+        if (noted)
+            close(call);
     }
 
 private:
     struct Call
     {
-        void (*task)(void *) = nullptr;
+        void (*task)(void *) noexcept = nullptr;
         void *context = nullptr;
         std::size_t wanted = 0; // helpers asked for
         std::size_t started = 0; // helpers that took it
@@ -76,10 +83,14 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             ++idle_;
-            work_.wait(lock, [this] { return !calls_.empty(); });
+            // Every return from the wait takes back a wake-up, also one that finds its call
+            // closed already: otherwise the threads woken for it would count as woken for good.
+            while (calls_.empty()) {
+                work_.wait(lock);
+                if (wakeups_ > 0)
+                    --wakeups_;
+            }
             --idle_;
-            if (wakeups_ > 0)
-                --wakeups_;
             Call &call = *calls_.front();
             if (++call.started == call.wanted)
                 calls_.pop_front();
@@ -97,12 +108,12 @@ private:
     std::deque<Call *> calls_; // the calls that want more helpers, oldest first
     std::size_t idle_ = 0; // threads that wait for a call
     std::size_t wakeups_ = 0; // of them, those woken that have not woken up yet
-    std::size_t threads_ = 0;
+    std::size_t threads_ = 0; // threads kept, or being started
 };
 
 } // namespace
 
-void runWithHelpers(std::size_t helpers, void (*task)(void *), void *context)
+void runWithHelpers(std::size_t helpers, void (*task)(void *) noexcept, void *context)
 {
     // Never destroyed: the threads sleep on it until the process ends.
     static Helpers *const kept = new Helpers;

@@ -48,8 +48,10 @@ namespace detail {
 
 // Runs `task(context)` on the calling thread and on up to `helpers` threads that the program keeps
 // for this, those of them that are free to start it before the caller is done with it, and
-// returns when every one that started it is done. Several threads may call it at once.
-void runWithHelpers(std::size_t helpers, void (*task)(void *), void *context);
+// returns when every one that started it is done. Several threads may call it at once. A child
+// that fork() makes holds none of the kept threads, and may find the lock that guards them held
+// by a thread that is not in it: it must not split work before it runs another program.
+void runWithHelpers(std::size_t helpers, void (*task)(void *) noexcept, void *context);
 
 } // namespace detail
 
@@ -83,7 +85,8 @@ template<typename Work> void inParallel(std::size_t threads, std::size_t parts, 
     // A system that gives no more threads (a limit on processes, on memory) leaves the work to
     // the threads there are and the calling one: fewer threads give the same result.
     detail::runWithHelpers(
-        threads - 1, [](void *context) { (*static_cast<decltype(run) *>(context))(); }, &run);
+        threads - 1, [](void *context) noexcept { (*static_cast<decltype(run) *>(context))(); },
+        &run);
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -484,16 +484,11 @@ std::u16string joined(std::vector<std::u16string> decoded, std::size_t threads)
     };
     std::u16string text;
     // The room given may be more than asked for; only `size` characters are written.
+    // Split work throws only what its parts throw, and copying throws nothing; where the system
+    // gives no threads, the calling one copies every part.
     text.resize_and_overwrite(size, [&](char16_t *room, std::size_t) noexcept {
-        try {
-            conversion::inParallel(threads, decoded.size(),
-                                   [&](std::size_t part) { copy(room, part); });
-        } catch (...) {
-            // The threads could not be set out (memory ran out for them): the parts not yet
-            // copied, the only ones that still hold text, are copied on this thread.
-            for (std::size_t part = 0; part < decoded.size(); ++part)
-                copy(room, part);
-        }
+        conversion::inParallel(threads, decoded.size(),
+                               [&](std::size_t part) { copy(room, part); });
         return size;
     });
     return text;

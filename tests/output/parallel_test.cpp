@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <new>
 #include <ostream>
@@ -134,35 +135,44 @@ TEST(InParallel, runsEveryPartOnceAndThrowsTheFirstFailureOnTheCaller)
 
 // A thread of one call is kept for the next: helpers started anew for every call waited for a
 // processor of their own while the caller went on alone. Each part of a call waits for the other
-// three, so that every thread of it takes one; a call that started threads of its own would bring
-// three new ones each time.
+// three, so that every thread of it takes one. After calls that kept their threads, every helper
+// of the next calls is a thread that the process held before them. Many quick calls come first,
+// whose parts are done before the threads woken for them are up: those threads are free again for
+// the calls after them.
 TEST(InParallel, keepsItsThreadsFromOneCallToTheNext)
 {
-    constexpr int rounds = 40;
     constexpr std::size_t threads = 4;
-    const pid_t caller = ::gettid();
     std::mutex guard;
-    std::set<pid_t> helpers;
-    for (int round = 0; round < rounds; ++round) {
+    std::set<pid_t> used;
+    const auto call = [&] {
+        used.clear();
         std::atomic<std::size_t> arrived {0};
         conversion::inParallel(threads, threads, [&](std::size_t) {
             ++arrived;
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (arrived < threads && std::chrono::steady_clock::now() < until)
                 std::this_thread::yield();
-            if (::gettid() != caller) {
-                const std::lock_guard lock(guard);
-                helpers.insert(::gettid());
-            }
+            const std::lock_guard lock(guard);
+            used.insert(::gettid());
         });
-        ASSERT_EQ(arrived, threads);
+    };
+    for (int quick = 0; quick < 1000; ++quick)
+        conversion::inParallel(threads, threads, [](std::size_t) {});
+    call();
+    call();
+    std::set<pid_t> before;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task"))
+        before.insert(static_cast<pid_t>(std::stol(task.path().filename().string())));
+    for (int round = 0; round < 20; ++round) {
+        call();
+        ASSERT_EQ(used.size(), threads) << "round " << round;
+        for (const pid_t thread : used)
+            EXPECT_TRUE(before.contains(thread)) << "round " << round << ", thread " << thread;
     }
-    // However many threads the other tests had kept, far fewer than three a call.
-    EXPECT_LT(helpers.size(), (threads - 1) * rounds / 2);
 }
 
 // Callers on several threads at once, each of whose parts splits its work once more, as a batch
-// of large files does: every inner part runs once, and no call waits for another.
+// of large files does: every inner part runs once, and every call returns.
 TEST(InParallel, servesCallersOnSeveralThreadsAndCallsWithinItsParts)
 {
     constexpr std::size_t callers = 4;

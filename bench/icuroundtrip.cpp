@@ -1,9 +1,10 @@
 // The benchmark's plain round trip through ICU on every processor, the least a conversion of a
 // large GB18030 file can cost: the file read in parts at once, decoded in parts into UTF-16, the
 // text encoded back to GB18030 in parts, and the bytes written in order to standard output.
-// Nothing of the conversion is done.
+// Nothing of the conversion is done. With --decode-only, the file is read and decoded, and nothing
+// is written: what a conversion pays before its own work begins.
 //
-//   icuroundtrip FILE >/dev/null
+//   icuroundtrip [--decode-only] FILE >/dev/null
 #include "conversion/parallel.h"
 #include "platform/files/textcodec.h"
 #include "platform/files/textfile.h"
@@ -17,19 +18,23 @@
 int main(int argc, char **argv)
 {
     using namespace quillamy;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: icuroundtrip FILE\n");
+    const bool decodeOnly = argc == 3 && std::string_view(argv[1]) == "--decode-only";
+    if (argc != 2 && !decodeOnly) {
+        std::fprintf(stderr, "usage: icuroundtrip [--decode-only] FILE\n");
         return 2;
     }
+    const char *const name = argv[argc - 1];
     const conversion::Parallelism parallelism = conversion::allProcessors();
     const files::Outcome<std::string> bytes =
-        files::readFile(argv[1], files::defaultSizeLimit, parallelism);
+        files::readFile(name, files::defaultSizeLimit, parallelism);
     if (!bytes) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], bytes.error().reason.c_str());
+        std::fprintf(stderr, "%s: %s\n", name, bytes.error().reason.c_str());
         return 1;
     }
     const files::DecodedText decoded =
         files::decodeTextInParts(*bytes, parallelism, files::CodePage(files::Encoding::gb18030));
+    if (decodeOnly)
+        return decoded.text.empty() && !bytes->empty() ? 1 : 0;
     // The text cut after line ends, as the conversion cuts it, and each part encoded on its own.
     const std::u16string_view text = decoded.text;
     const std::size_t threads = parallelism.threads;

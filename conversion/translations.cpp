@@ -162,13 +162,14 @@ void Workspace::markTranslations()
         const std::u16string_view text = linetext(line);
         // An untimed line translates the timed original right before it in the file, with
         // nothing but a line end between them. A line that opens with a bracket is a tag that
-        // did not parse, not a translation.
+        // did not parse, and a line without letters ("♪♪♪", "---") a note or a ruler, not a
+        // translation.
         if (index == 0 || roles_[index - 1] != LineRole::original ||
             lines_[index - 1].tagcount == 0)
             continue;
         const std::u16string_view shown = withoutLeadingBlanks(text);
         if (shown.empty() || shown.front() == u'[' || shown.front() == u'\uFF3B' ||
-            shown.front() == u'\u3010')
+            shown.front() == u'\u3010' || scriptOf(shown) == Script::none)
             continue;
         const StoredLine &before = lines_[index - 1];
         const std::size_t beforeEnd = before.textOffset + before.textLength;

@@ -80,12 +80,14 @@ struct CheckedFile
 };
 
 // "PATH:LINE:COLUMN: error: MESSAGE" or "PATH:LINE:COLUMN: warning: TEXT [RULE]", a line each.
-std::string asText(const CheckedFile &file, const Finding &finding)
+// For a terminal, a line feed in the path is shown as \x0A, as the line's other control
+// characters are once it is written, so that it cannot begin a line of its own.
+std::string asText(const CheckedFile &file, const Finding &finding, bool terminal)
 {
     const conversion::RuleInfo &rule = conversion::ruleInfo(finding.rule);
-    std::string text = file.path + ":" + std::to_string(finding.position.line) + ":" +
-        std::to_string(finding.position.column) + ": " + std::string(severityName(rule.severity)) +
-        ": " + utf8(finding.message);
+    std::string text = (terminal ? shownOnTerminal(file.path, false) : file.path) + ":" +
+        std::to_string(finding.position.line) + ":" + std::to_string(finding.position.column) +
+        ": " + std::string(severityName(rule.severity)) + ": " + utf8(finding.message);
     if (finding.fixable)
         text += " (可用 --fix 修正)";
     if (rule.severity != Severity::error)
@@ -194,8 +196,8 @@ public:
                 writeJson(*file, checked_ == 1);
             else
                 for (const Finding &finding : file->findings)
-                    write(terminal_ ? shownOnTerminal(asText(*file, finding), true)
-                                    : asText(*file, finding));
+                    write(terminal_ ? shownOnTerminal(asText(*file, finding, true), true)
+                                    : asText(*file, finding, false));
             // Its findings go before the next file is checked.
             file.reset();
             flush();

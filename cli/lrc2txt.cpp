@@ -91,11 +91,23 @@ std::string utf8(std::u16string_view text)
 class Reporter
 {
 public:
-    explicit Reporter(bool onTerminal) : terminal_(onTerminal) { }
-    // A reporter that gathers its lines in `lines`.
-    explicit Reporter(HeldLines &lines) : terminal_(false), gathered_(&lines) { }
+    explicit Reporter(bool onTerminal) : terminal_(onTerminal), namesShown_(onTerminal) { }
+    // A reporter that gathers its lines in `lines` for `batch`.
+    Reporter(HeldLines &lines, const Reporter &batch)
+        : terminal_(false), namesShown_(batch.namesShown_), gathered_(&lines)
+    { }
     // A reporter that writes through `batch`, for a conversion in the batch's own order.
-    explicit Reporter(Reporter &batch) : terminal_(false), forwarded_(&batch) { }
+    explicit Reporter(Reporter &batch)
+        : terminal_(false), namesShown_(batch.namesShown_), forwarded_(&batch)
+    { }
+
+    // A name as it goes into a line: where the lines reach a terminal, with its line feeds and
+    // other control characters shown as \xNN, since the lines keep their own line ends there and
+    // a line feed in a name would begin a line of its own.
+    [[nodiscard]] std::string name(std::string_view path) const
+    {
+        return namesShown_ ? shownOnTerminal(path, false) : std::string(path);
+    }
 
     void line(std::string_view text)
     {
@@ -122,7 +134,7 @@ public:
     }
     void error(std::string_view path, std::string_view what)
     {
-        line("lrc2txt: " + std::string(path) + ": " + std::string(what));
+        line("lrc2txt: " + name(path) + ": " + std::string(what));
     }
     // `note` follows the count, such as the code page a file was read in.
     void progress(std::size_t done, std::size_t total, std::string_view note = {})
@@ -158,6 +170,7 @@ private:
     }
 
     bool terminal_;
+    bool namesShown_; // the lines end up on a terminal
     bool progressShown_ = false;
     HeldLines *gathered_ = nullptr;
     Reporter *forwarded_ = nullptr;
@@ -262,7 +275,7 @@ public:
                 // problems of a large file are written as they are formatted rather than held;
                 // one taken early for its chain (a result name shared with a later input) waits.
                 const bool atOnce = threads == 1 && k == released;
-                Job job {atOnce ? Reporter(reporter_) : Reporter(done[k].report),
+                Job job {atOnce ? Reporter(reporter_) : Reporter(done[k].report, reporter_),
                          workspaces[worker], done[k], k};
                 convertEach(job, inputs_[k]);
             },
@@ -366,8 +379,9 @@ private:
              .shadowed =
                  [this](const fs::path &music, const fs::path &lyric) {
                      if (options_.verbose)
-                         reporter_.line(music.string() + "：旁边有同名的歌词文件 " +
-                                        lyric.filename().string() + "，不读它的内嵌歌词");
+                         reporter_.line(reporter_.name(music.string()) + "：旁边有同名的歌词文件 " +
+                                        reporter_.name(lyric.filename().string()) +
+                                        "，不读它的内嵌歌词");
                  }},
             options_.extractLrc  ? road::Walk::musicFiles
                 : options_.audio ? road::Walk::lyricAndMusicFiles
@@ -393,7 +407,7 @@ private:
             extractOne(job, input);
             return;
         }
-        const std::string name = input.name();
+        const std::string name = job.reporter.name(input.name());
         files::Outcome<files::DecodedText> lyric =
             road::read(input,
                        {options_.inputEncoding, options_.maxSize, job.workspace.parallelism(),
@@ -448,7 +462,7 @@ private:
     // file holds none, and is not read as one more time only to be written again.
     void extractOne(Job &job, const Source &input)
     {
-        const std::string name = input.name();
+        const std::string name = job.reporter.name(input.name());
         const auto refuse = [&] {
             job.reporter.error(name, "不是音乐文件，没有可写出的内嵌歌词");
             ++job.done.failed;
@@ -700,7 +714,7 @@ private:
             }
             return true;
         }
-        const std::string name = input.name();
+        const std::string name = job.reporter.name(input.name());
         const fs::path result = resultPathOf(input);
         if (!mayReplace(job, name, input, result))
             return false;
@@ -722,13 +736,15 @@ private:
     {
         const std::optional<FileId> existing = road::fileId(result);
         if (existing && inputIds_.contains(*existing)) {
-            job.reporter.error(name, "结果文件“" + result.string() + "”是输入文件，不予覆盖");
+            job.reporter.error(
+                name, "结果文件“" + job.reporter.name(result.string()) + "”是输入文件，不予覆盖");
             ++job.done.failed;
             return false;
         }
         if (existing && wasWritten(*existing)) {
-            job.reporter.error(
-                name, "结果文件“" + result.string() + "”已由本次的另一个输入写出，不予覆盖");
+            job.reporter.error(name,
+                               "结果文件“" + job.reporter.name(result.string()) +
+                                   "”已由本次的另一个输入写出，不予覆盖");
             ++job.done.failed;
             return false;
         }
@@ -738,7 +754,7 @@ private:
             // lyric file (or the translation file). Older results are replaced only in a folder
             // of results that -o names away from the sources.
             job.reporter.error(name,
-                               "结果文件“" + result.string() +
+                               "结果文件“" + job.reporter.name(result.string()) +
                                    "”是已有的歌词文件，不予覆盖；可用 -o 写到另一个目录");
             ++job.done.failed;
             return false;

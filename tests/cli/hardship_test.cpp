@@ -268,8 +268,12 @@ TEST_F(Lrc2txtHardship, theCheckShowsControlCharactersOnATerminalOnly)
         return runProgram("/bin/sh", {"-c", "exec \"$0\" " + arguments + " 1>&2", LRC2TXT}, work,
                           root.path(), setting);
     };
-    const ProgramRun text = onTerminal("--check 'bell\a.lrc' 'e\x1B.lrc' missing\x07.lrc");
+    put("line\nfeed.lrc", "[0x:00]x\n");
+    const ProgramRun text =
+        onTerminal("--check 'bell\a.lrc' 'e\x1B.lrc' 'line\nfeed.lrc' missing\x07.lrc");
     EXPECT_EQ(text.status, 2);
+    EXPECT_NE(text.err.find("\nline\\x0Afeed.lrc:1:1: error: "), std::string::npos) << text.err;
+    EXPECT_EQ(text.err.find("\nfeed.lrc"), std::string::npos) << text.err;
     EXPECT_EQ(text.err.find('\x1B'), std::string::npos) << text.err;
     EXPECT_EQ(text.err.find('\a'), std::string::npos) << text.err;
     EXPECT_NE(text.err.find("bell\\x07.lrc:2:1: error: 正文第2行第1个时间标记[0\\x1B:00]"),

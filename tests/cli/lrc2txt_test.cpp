@@ -709,15 +709,21 @@ TEST_F(Lrc2txt, aFolderWithoutLyricFilesIsAProblem)
 
 TEST_F(Lrc2txt, controlCharactersInNamesAreEscapedOnATerminalOnly)
 {
-    const std::string name = "a\x1b[2J\rb\xC2\x9B.lrc";
+    // A line feed in a name would begin a line of its own, which the name could write.
+    const std::string name = "a\x1b[2J\rb\xC2\x9B\nlrc2txt: 共 9 个文件.lrc";
     writeBytes(work / name, "[00:01]x\n[aa:bb]y\n");
+    const std::string shown = "a\\x1B[2J\\x0Db\\xC2\\x9B\\x0Alrc2txt: 共 9 个文件.lrc";
     const Outcome terminal = run({name}, {}, true);
     EXPECT_EQ(terminal.status, 1);
-    EXPECT_NE(terminal.err.find("a\\x1B[2J\\x0Db\\xC2\\x9B.lrc: 此次转换共有1处报错"),
-              std::string::npos)
-        << terminal.err;
+    EXPECT_TRUE(terminal.err.starts_with(shown + ": 此次转换共有1处报错")) << terminal.err;
     EXPECT_EQ(terminal.err.find('\x1b'), std::string::npos);
     EXPECT_EQ(terminal.err.find("\xC2\x9B"), std::string::npos);
+    // Conversions side by side gather their lines for the batch, which writes them in turn.
+    writeBytes(work / "b.lrc", "[aa:bb]y\n");
+    const Outcome sideBySide = run({"-j", "2", name, "b.lrc"}, {}, true);
+    EXPECT_NE(sideBySide.err.find(shown + ": 此次转换共有1处报错"), std::string::npos)
+        << sideBySide.err;
+    EXPECT_EQ(sideBySide.err.find("\nlrc2txt: 共 9"), std::string::npos) << sideBySide.err;
 
     const Outcome file = run({name});
     EXPECT_TRUE(file.err.starts_with(name + ": 此次转换共有1处报错\n")) << file.err;

@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QTest>
 
+#include <filesystem>
+#include <string>
+#include <utility>
+
 using namespace quillamy;
 
 class StartupTest : public QObject
@@ -41,6 +45,18 @@ private slots:
             app::startLyric({QStringLiteral("quillamy"), desktop::qtPath(given)});
         QVERIFY(path.has_value());
         QCOMPARE(QByteArray::fromStdString(path->native()), QByteArray("/lyrics/caf\xE9.lrc"));
+
+        // A relative name is taken from the working folder on, its bytes whole, and cleaned as
+        // before of "." and "..".
+        const std::string current = std::filesystem::current_path().native();
+        for (const auto &[relative, absolute] : {std::pair {"caf\xE9.lrc", "/caf\xE9.lrc"},
+                                                 {"./sub/../\xB8\xE8.lrc", "/\xB8\xE8.lrc"}}) {
+            const std::optional<std::filesystem::path> made = app::startLyric(
+                {QStringLiteral("quillamy"), desktop::qtPath(std::filesystem::path(relative))});
+            QVERIFY(made.has_value());
+            QCOMPARE(QByteArray::fromStdString(made->native()),
+                     QByteArray::fromStdString(current + absolute));
+        }
     }
 };
 

@@ -76,8 +76,12 @@ void Workspace::rewriteTexts(const TextRewrite &rewrite)
     // The new header block is made before the views into the old one go.
     std::u16string newHead;
     newHead.reserve(txthead_.size());
-    for (std::size_t k = 0; k < head.size(); ++k)
-        newHead.append(head[k].label).append(rewritten[headNumbers[k]]).append(u"\r\n");
+    for (std::size_t k = 0; k < head.size(); ++k) {
+        const std::u16string &value = rewritten[headNumbers[k]];
+        newHead.append(head[k].label).append(value).append(u"\r\n");
+        if (value != head[k].value)
+            rewrittenHeader_.emplace_back(head[k].value, value);
+    }
 
     // The views in `texts` point into text_, which may move as it grows: what changed is known
     // before anything is written behind it.
@@ -101,6 +105,16 @@ void Workspace::rewriteTexts(const TextRewrite &rewrite)
         lines_[index].textLength = rewritten[number].size();
     }
     txthead_ = std::move(newHead);
+}
+
+std::u16string_view Workspace::shownHeaderValue(std::u16string_view value) const
+{
+    // A file has a few header lines: a search along them is all it takes.
+    for (const auto &[original, rewritten] : rewrittenHeader_) {
+        if (original == value)
+            return rewritten;
+    }
+    return value;
 }
 
 } // namespace quillamy::conversion

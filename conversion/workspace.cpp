@@ -58,6 +58,7 @@ void Workspace::resetall()
     roles_.clear();
     log_.clear();
     timeShift_ = 0;
+    rewrittenHeader_.clear();
 }
 
 } // namespace quillamy::conversion

@@ -31,6 +31,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillamy::conversion {
@@ -169,6 +170,10 @@ public:
     // stay as they were; a changed lyric text is written behind the workspace's text, and the
     // lines that held it point there (rewrite.cpp).
     void rewriteTexts(const TextRewrite &rewrite);
+    // The value of an artist, title or album line of the file as the result gives it: as
+    // rewriteTexts rewrote it for the header block, or as it stands. For the formats that write
+    // those lines themselves.
+    [[nodiscard]] std::u16string_view shownHeaderValue(std::u16string_view value) const;
     void collecttimes();
     void sortbytime();
 
@@ -317,6 +322,8 @@ private:
     ProblemLog log_;
     Parallelism parallelism_;
     std::int64_t timeShift_ = 0; // milliseconds, set by shiftTimes only
+    // The header block's values that rewriteTexts changed, each beside its new form.
+    std::vector<std::pair<std::u16string, std::u16string>> rewrittenHeader_;
 };
 
 } // namespace quillamy::conversion

@@ -71,6 +71,23 @@ bool isHeaderTag(std::u16string_view line)
     return k > 1 && k < line.size() && line[k] == u':' && line.find(u']') == line.size() - 1;
 }
 
+std::u16string shownHeaderLine(const conversion::Workspace &workspace, std::u16string_view line)
+{
+    switch (conversion::classifyLine(line)) {
+    case conversion::LineKind::artist:
+    case conversion::LineKind::title:
+    case conversion::LineKind::album:
+        break;
+    default:
+        return std::u16string(line);
+    }
+    const std::u16string_view value = conversion::headerValue(line);
+    const std::size_t start = static_cast<std::size_t>(value.data() - line.data());
+    std::u16string shown(line.substr(0, start));
+    shown.append(workspace.shownHeaderValue(value)).append(line.substr(start + value.size()));
+    return shown;
+}
+
 std::u16string cleanLrcText(const conversion::Workspace &workspace, bool applyOffset)
 {
     std::u16string text;
@@ -78,7 +95,7 @@ std::u16string cleanLrcText(const conversion::Workspace &workspace, bool applyOf
     // The header tags stand in the original text, before what the shaping wrote behind it.
     conversion::forLines(workspace.text(), [&](std::u16string_view line) {
         if (isHeaderTag(line) && !(applyOffset && line.starts_with(offsetLabel)))
-            text.append(line).append(u"\r\n");
+            text.append(shownHeaderLine(workspace, line)).append(u"\r\n");
     });
     const std::int64_t shift = workspace.timeShift();
     const std::int64_t offset = applyOffset ? offsetOf(workspace.text()).value_or(0) : 0;

@@ -18,6 +18,12 @@ namespace quillamy::road {
 // "[offset:500]": a "[", a word of ASCII letters, a ":" and the rest up to a last "]".
 [[nodiscard]] bool isHeaderTag(std::u16string_view line);
 
+// A header line of the file as the result writes it: an artist, title or album line with its value
+// as the result's header block gives it (rewritten by a shaping step such as the Chinese scripts'),
+// any other line as it stands.
+[[nodiscard]] std::u16string shownHeaderLine(const conversion::Workspace &workspace,
+                                             std::u16string_view line);
+
 // The clean LRC text, with CR LF line ends. With `applyOffset`, the value of the last "[offset:"
 // line (subtitles.h) is folded into every time the way players apply it, a positive offset making
 // the times earlier and none going below zero, and every "[offset:" line is left out: one whose

@@ -21,9 +21,11 @@ std::string jsonText(const conversion::Workspace &workspace)
         return files::encodeText(text, files::Encoding::utf8);
     };
     Json tags = Json::array();
-    conversion::forLines(workspace.text(), [&](std::u16string_view line) {
-        if (!isHeaderTag(line))
+    conversion::forLines(workspace.text(), [&](std::u16string_view written) {
+        if (!isHeaderTag(written))
             return;
+        const std::u16string shown = shownHeaderLine(workspace, written);
+        std::u16string_view line = shown;
         while (line.back() != u']')
             line.remove_suffix(1);
         const std::size_t colon = line.find(u':');

@@ -3,6 +3,7 @@
 
 #include "conversion/workspace.h"
 #include "road/chinese.h"
+#include "road/output.h"
 #include "road/shaping.h"
 #include "tests/support/files.h"
 
@@ -155,6 +156,32 @@ TEST(ChineseShaping, convertsTheLyricAndHeaderValuesButNotTheLabelsOrProblems)
 
     road::convert(workspace, lyric);
     EXPECT_EQ(workspace.txtall(), plain);
+}
+
+TEST(ChineseShaping, convertsTheArtistTitleAndAlbumOfTheFormatsThatWriteTheirTags)
+{
+    // The clean LRC and JSON write the file's header lines themselves: the artist, title and
+    // album stand in them as in the header block, other tags as they are.
+    conversion::Workspace workspace;
+    const std::u16string lyric =
+        u"[ti:头发乱了]\n[ar:天后王菲]\n[al:软件专辑]\n[by:头发]\n[00:01.00]干净的头发\n";
+    const road::Writing lrc {.format = road::Format::lrc, .encoding = files::Encoding::utf8};
+    const road::Writing json {.format = road::Format::json};
+    road::convert(workspace, lyric, {.chinese = loaded("s2twp")});
+    EXPECT_EQ(road::bytes(workspace, lrc),
+              "[ti:頭髮亂了]\r\n[ar:天后王菲]\r\n[al:軟體專輯]\r\n"
+              "[by:头发]\r\n[00:01.00]乾淨的頭髮\r\n");
+    const std::string object = road::bytes(workspace, json);
+    EXPECT_NE(object.find(R"({"name":"ti","value":"頭髮亂了"},{"name":"ar","value":"天后王菲"},)"
+                          R"({"name":"al","value":"軟體專輯"},{"name":"by","value":"头发"})"),
+              std::string::npos)
+        << object;
+
+    // Converted again without the step, the workspace keeps nothing of the last one's.
+    road::convert(workspace, lyric);
+    EXPECT_TRUE(road::bytes(workspace, lrc)
+                    .starts_with("[ti:头发乱了]\r\n[ar:天后王菲]\r\n"
+                                 "[al:软件专辑]\r\n"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <type_traits>
 #include <unistd.h>
 #include <utility>
@@ -65,8 +66,19 @@ Slot &takeSlot()
     }
 }
 
+// The threads that are creating or linking a held file, and whether an ending signal has begun.
+// Creating counts itself and then looks at ending; the handler sets ending and then waits for the
+// count to fall to zero: with both in one total order, one of the two always sees the other.
+constinit std::atomic<int> creating {0};
+constinit std::atomic<bool> ending {false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
 extern "C" void removeHeldAndRaise(int signal)
 {
+    ending.store(true);
+    // A thread that creates a file runs with the ending signals held back, so it is never this
+    // one; it finishes in a moment.
+    while (creating.load() > 0) { }
     for (Block *block = &firstBlock; block != nullptr;
          block = block->next.load(std::memory_order_acquire)) {
         for (Slot &slot : block->slots) {
@@ -129,6 +141,28 @@ void removeHolder()
 }
 
 } // namespace
+
+RemovedOnSignal::Creating::Creating()
+{
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : endingSignals)
+        sigaddset(&held, signal);
+    (void)::pthread_sigmask(SIG_BLOCK, &held, &saved_);
+    creating.fetch_add(1);
+    if (ending.load()) {
+        // The process is ending, on another thread: nothing more is begun here.
+        creating.fetch_sub(1);
+        for (;;)
+            ::pause();
+    }
+}
+
+RemovedOnSignal::Creating::~Creating()
+{
+    creating.fetch_sub(1);
+    (void)::pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+}
 
 RemovedOnSignal::RemovedOnSignal(RemovedOnSignal &&other) noexcept
     : slot_(std::exchange(other.slot_, nullptr))

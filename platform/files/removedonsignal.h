@@ -2,6 +2,7 @@
 
 // The names of files being written, which a signal that ends the process removes first.
 
+#include <csignal>
 #include <string>
 
 namespace quillamy::files::detail {
@@ -29,6 +30,22 @@ public:
     // Lets the name go, once the file has been renamed or removed.
     void release();
     [[nodiscard]] bool holding() const { return slot_ != nullptr; }
+
+    // Stands around holding a name and creating or linking its file. While it stands, the ending
+    // signals wait on this thread, and a signal that comes on another one waits until it is gone
+    // before it removes the held names: the file is then on the disk under its name, or not begun.
+    // Once such a signal has begun, no other file is begun: the thread waits for the end.
+    class Creating
+    {
+    public:
+        Creating();
+        ~Creating();
+        Creating(const Creating &) = delete;
+        Creating &operator=(const Creating &) = delete;
+
+    private:
+        sigset_t saved_;
+    };
 
 private:
     RemovedOnSignalSlot *slot_ = nullptr;

@@ -130,6 +130,7 @@ Outcome<void> ReplacingFile::createNamed()
 {
     for (int attempt = 0; attempt < nameAttempts; ++attempt) {
         std::string name = detail::hiddenName(folder());
+        const detail::RemovedOnSignal::Creating creating;
         removedOnSignal_.hold(name);
         const int descriptor =
             ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
@@ -150,6 +151,7 @@ Outcome<void> ReplacingFile::linkUnnamed()
     const std::string self = descriptorPath(descriptor_);
     for (int attempt = 0; attempt < nameAttempts; ++attempt) {
         std::string name = detail::hiddenName(folder());
+        const detail::RemovedOnSignal::Creating creating;
         removedOnSignal_.hold(name);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             temporary_ = std::move(name);

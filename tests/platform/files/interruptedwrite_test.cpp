@@ -304,6 +304,41 @@ TEST(InterruptedWrite, lrc2txtLeavesNoTemporaryFileAndTheOlderResultsWhole)
     }
 }
 
+TEST(InterruptedWrite, lrc2txtLeavesNoTemporaryFileWhenTheSignalFallsWhileOthersAreBegun)
+{
+    // Many small results on eight threads, none stalled: the signal comes while other threads
+    // are giving their hidden files names or creating them, at a moment that differs from run
+    // to run. Not one hidden file may stay behind.
+    const Folders folders;
+    std::vector<std::string> arguments {"-q", "-o", folders.out.string(), "-j", "8"};
+    for (int song = 1; song <= 400; ++song) {
+        const fs::path path = folders.lyrics / ("song" + std::to_string(song) + ".lrc");
+        ASSERT_TRUE(test::writeBytes(
+            path, "[00:01.00]line one of song " + std::to_string(song) + "\n[00:02.00]line two\n"));
+        arguments.push_back(path.string());
+    }
+    std::size_t signalled = 0;
+    for (int run = 0; run < 30; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        for (const fs::directory_entry &entry : fs::directory_iterator(folders.out))
+            fs::remove(entry.path());
+        ShimmedProgram program(LRC2TXT, arguments, {}, folders.streams / "stdout",
+                               folders.streams / "stderr");
+        ASSERT_TRUE(program.started());
+        // The first results are there: the threads are writing.
+        if (!program.waitUntil([&] { return !fs::is_empty(folders.out); }))
+            continue;
+        std::this_thread::sleep_for(std::chrono::microseconds(500 * (run % 10)));
+        program.signal(run % 2 == 0 ? SIGINT : SIGTERM);
+        const int status = program.wait();
+        signalled += WIFSIGNALED(status);
+        for (const std::string &name : namesIn(folders.out))
+            EXPECT_FALSE(name.starts_with(".")) << name << " stayed behind, " << ending(status);
+    }
+    // Most runs end by the signal; one that finished its files first says nothing either way.
+    EXPECT_GT(signalled, 15U);
+}
+
 TEST(InterruptedWrite, lrc2txtToStandardOutputMakesNoTemporaryFileAndEnds)
 {
     for (const int signal : {SIGTERM, SIGINT}) {

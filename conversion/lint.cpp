@@ -16,7 +16,8 @@ namespace {
 
 constexpr std::array<RuleInfo, 20> ruleTable {{
     {Rule::textBeforeTag, "text-before-tag", Severity::error,
-     u"时间标记前有空格以外的字符：该行（或该行的其余部分）不予显示"},
+     u"时间标记前有空格以外的字符：行首不是时间标记的，该行不予显示；已有时间标记的，其余部分连同方"
+     u"括号留作歌词"},
     {Rule::malformedTag, "malformed-tag", Severity::error, u"时间标记格式有误：在该时间点不予显示"},
     {Rule::secondsOver59, "seconds-over-59", Severity::warning,
      u"时间标记的秒数大于59，如[00:75.00]，仍照写的计时（75秒）"},

@@ -69,7 +69,8 @@ struct TimelineEntry
 
 // What a problem message tells of, and where in the workspace's text the conversion found it.
 enum class ProblemKind {
-    textBeforeTag, // a body line's tag stands behind other text; the line or its rest is dropped
+    textBeforeTag, // a tag stands behind other text: a line that opens so is dropped, and after
+                   // tags the splitting stops, the rest staying in the lyric text
     malformedTag, // a stored tag failed the check
 };
 

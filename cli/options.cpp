@@ -123,6 +123,14 @@ std::optional<std::size_t> positiveCount(std::string_view text)
     return positiveNumber(text, 6);
 }
 
+// Whether `text` is a number in plain decimal digits too large for positiveCount.
+bool tooManyDigits(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of('0');
+    return first != std::string_view::npos &&
+        text.find_first_not_of("0123456789") == std::string_view::npos && text.size() - first > 6;
+}
+
 std::string quoted(std::string_view text)
 {
     return "“" + std::string(text) + "”";
@@ -377,6 +385,8 @@ files::Outcome<Options> parseOptions(std::span<const std::string_view> arguments
                         fail("选项“-j”缺少同时转换的文件数");
                     if (const std::optional<std::size_t> jobs = positiveCount(count))
                         options.jobs = *jobs;
+                    else if (tooManyDigits(count))
+                        fail("选项“-j”的文件数" + quoted(count) + "太大（最多 999999）");
                     else if (!count.empty() || position + 1 < argument.size() || hasNext)
                         fail("选项“-j”的文件数" + quoted(count) + "不是正整数");
                     break;

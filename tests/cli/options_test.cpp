@@ -200,6 +200,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase {"jobsWithoutCount", {"a", "-j"}, {}, "缺少同时转换的文件数"},
         OptionCase {"jobsOfNone", {"-j0", "a"}, {}, "“0”不是正整数"},
         OptionCase {"jobsNotANumber", {"-j", "x2", "a"}, {}, "“x2”不是正整数"},
+        OptionCase {
+            "jobsTooMany", {"-j", "99999999999", "a"}, {}, "“99999999999”太大（最多 999999）"},
+        OptionCase {"jobsOfManyNoughts", {"-j", "0000000", "a"}, {}, "“0000000”不是正整数"},
         OptionCase {"firstMistakeIsTold", {"--bogus", "-x"}, {}, "“--bogus”"},
         OptionCase {"chinese",
                     {"--chinese", "s2twp", "a"},

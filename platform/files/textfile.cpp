@@ -224,8 +224,13 @@ Outcome<bool> readKnownInParts(int descriptor, std::string &bytes, std::size_t s
 Outcome<Descriptor> openRegular(const std::filesystem::path &path, struct stat &status)
 {
     Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0)
-        return failWith(errno);
+    if (file.get() < 0) {
+        const int error = errno;
+        // A socket cannot be opened at all: it is told for what it is.
+        if (error == ENXIO && ::stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode))
+            return fail(*notRegular(status.st_mode));
+        return failWith(error);
+    }
     if (::fstat(file.get(), &status) != 0)
         return failWith(errno);
     if (const std::optional<std::string> what = notRegular(status.st_mode))

@@ -142,7 +142,7 @@ TEST_F(TextFile, readingRefusesWhatIsNoRegularFileWithoutWaiting)
     const Row rows[] = {
         {"Fifo", fifo, "这是一个命名管道（FIFO），不是普通文件"},
         {"LinkToADevice", directory / "zero.lrc", "这是一个设备，不是普通文件"},
-        {"Socket", socketPath, "没有这个设备或地址（也许是一个套接字）"},
+        {"Socket", socketPath, "这是一个套接字，不是普通文件"},
     };
     ::alarm(20);
     for (const Row &row : rows) {
